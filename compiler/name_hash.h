@@ -1,0 +1,27 @@
+// The name hash table: every indexed line filed under the hash of its
+// sysop's name, each bucket sorted by address before it is written.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/index_format.h"
+
+constexpr uint8_t BUCKET_LIMIT = 255;
+
+struct HashBucket {
+  uint8_t count;          // entries in the bucket
+  uint8_t cursor;         // entries already merged into the address index
+  uint16_t capacity;      // room of the entry array
+  NodeEntry* entries;     // count entries, owned by the bucket
+  NodeEntry* mergeNext;   // the entry the merge takes next
+  uint32_t baseOffset;    // offset of the bucket's first entry in the node index
+};
+
+// Sum of i * toupper(name[i]) masked to the hash size (a power of two).
+uint16_t HashName(const char* pszName, uint16_t cHashSize);
+// Files one node under the current address of the line parser.
+bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine);
+// Prints "Sorting nodes...\r" and sorts every bucket by address (stable).
+void SortBuckets();
+// Frees every entry array, prints the memory line in verbose mode, zeroes the buckets.
+void ReleaseBuckets();

@@ -1,0 +1,10 @@
+// Compiling one nodelist file into its three sections of the index.
+#pragma once
+
+#include "driver/index_format.h"
+
+// Scans, sorts, writes the sections at the index's current position and
+// empties the hash table. Failures end the run.
+bool CompileNodelist(NodelistDesc* pndl);
+// Writes the hash-count table, the node index and the address index.
+void WriteIndexSections(NodelistDesc* pndl);

@@ -1,0 +1,68 @@
+#include "util/messages.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "util/assertion.h"
+#include "util/platform/shared_open.h"
+
+namespace {
+constexpr const char* kUnit = UNIT_UTIL;
+constexpr const char* kVersionText = "0.43a/W32";
+
+// "Sat Jan 01 09:05:07 2000": the asctime layout with a zero-padded day.
+void WriteRunHeader(FILE* pfile) {
+  const time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char szStamp[64];
+  std::snprintf(szStamp, sizeof szStamp, "%s %s %02d %02d:%02d:%02d %d", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, local.tm_year + 1900);
+  std::fprintf(pfile, "\n--- %s (v%s)\n\n", szStamp, kVersionText);
+}
+}  // namespace
+
+LogState Log;
+
+void ResetLogState() {
+  if (Log.pfileLog != nullptr) std::fclose(Log.pfileLog);
+  Log = LogState{};
+}
+
+void ShowMessageV(const char* pszFormat, va_list args) {
+  if (!CHECK_PRE(pszFormat != NULL)) return;
+  if (Log.pfileLog == nullptr && Log.szLogPath[0] != '\0') {
+    Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR);
+    if (Log.pfileLog != nullptr) WriteRunHeader(Log.pfileLog);
+  }
+  if (pszFormat[0] == '!') std::fputs("\a", stdout);
+  va_list copy;
+  va_copy(copy, args);
+  std::vfprintf(stdout, pszFormat, copy);
+  va_end(copy);
+  if (Log.pfileLog != nullptr) {
+    va_copy(copy, args);
+    std::vfprintf(Log.pfileLog, pszFormat, copy);
+    va_end(copy);
+  }
+}
+
+void ShowMessage(const char* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  ShowMessageV(pszFormat, args);
+  va_end(args);
+}
+
+void ShowAssertion(const char* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  ShowMessageV(pszFormat, args);
+  va_end(args);
+}
+
+void FatalExit() { std::exit(1); }

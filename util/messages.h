@@ -1,0 +1,27 @@
+// The message routine: console, and the log file once a log path is set.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+constexpr int PATH_SIZE = 260;  // path buffers: 259 characters and the NUL
+
+// The log file: its path (empty for none) and its stream once opened.
+struct LogState {
+  char szLogPath[PATH_SIZE] = {};
+  FILE* pfileLog = nullptr;
+};
+extern LogState Log;
+
+// Closes an open log and empties the path (for tests).
+void ResetLogState();
+
+// Formats a message to standard output, preceded by the alert character when
+// it starts with "!", and appends the same text to the log when there is one.
+void ShowMessage(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+void ShowMessageV(const char* pszFormat, va_list args);
+// The precondition report; behaves as ShowMessage.
+void ShowAssertion(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// Ends the run after a fatal error: exit code 1, every open stream flushed.
+[[noreturn]] void FatalExit();

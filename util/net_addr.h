@@ -1,0 +1,28 @@
+// Network addresses zone:net/node.point: parsing and ordering.
+#pragma once
+
+#include <cstdint>
+
+struct NetAddr {
+  uint16_t zone;
+  uint16_t net;
+  uint16_t node;
+  uint16_t point;
+};
+
+// Reads an address from psz into *pnetAddr; parts the text does not give keep
+// their value, except the point, which becomes 0. Returns the position after
+// the address, or null when the result is not a valid address (parts read
+// before the fault stay written).
+const char* ParseNetAddr(NetAddr* pnetAddr, const char* psz);
+
+// Difference of the first differing part (zone, net, node, point), or 0.
+int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2);
+// The same, with the signature of a qsort comparator over records that start
+// with a NetAddr.
+int CompareNetAddrQ(const void* p1, const void* p2);
+
+// True for a character of "0123456789:/." (NUL excluded).
+bool IsNetAddrChar(char ch);
+// True when ch occurs in pch before its first white-space character or its end.
+bool IsCharInToken(const char* pch, char ch);

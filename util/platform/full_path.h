@@ -1,0 +1,15 @@
+// Making paths absolute, and the program's own path.
+#pragma once
+
+// Writes the absolute form of psz into pszDest (which may be psz itself) and
+// returns 1, or returns 0 (pszDest unchanged) when it cannot be made: an empty
+// path, a drive-letter prefix, or a result of more than 258 characters.
+// Both "\" and "/" separate; the result uses "/".
+int GetFullPath(char* pszDest, const char* psz);
+
+// Copies the full path of the running program into pszDest (260 bytes) and
+// returns 1, or returns 0 when it cannot be had. A null pszDest only fills the cache.
+int GetProgramPath(char* pszDest);
+
+// Empties the program path cache (for tests).
+void ResetProgramPathCache();

@@ -1,0 +1,14 @@
+// Opening files with a share mode, so that other processes may read (but not
+// write) a file we read, and may not open one we write at all.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr uint16_t SH_DENYRW = 16;  // nobody else may open the file
+constexpr uint16_t SH_DENYWR = 32;  // others may open it for reading only
+
+// Opens path with an fopen-style mode ("r", "w", "a", optional "+", "t" or
+// "b") under the share flag. Returns null on failure with errno set; a share
+// conflict gives EACCES. Letter case of the path is resolved against the disk.
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag);

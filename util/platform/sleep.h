@@ -1,0 +1,5 @@
+// Giving up the processor.
+#pragma once
+
+void PlatformYield();
+void PlatformSleepMilliseconds(unsigned ms);

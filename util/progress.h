@@ -1,0 +1,16 @@
+// Progress ticks, time-slice yielding and the one-second pause.
+#pragma once
+
+#include <cstdint>
+
+// The tick counter: one for the whole run, shared by all callers.
+struct TickState {
+  uint32_t cTicks = 0;
+};
+extern TickState Ticks;
+
+// Called once per line read and once per entry written. With a yield interval
+// N, every (N+1)-th tick prints ch (debug mode, ch not NUL) and yields.
+void ProgressTick(char ch);
+void YieldTimeSlice();
+void PauseOneSecond();
