@@ -1,0 +1,328 @@
+// zeduzuv_bench <zeduzuv-binary> <work-dir> [runs]
+//
+// Generates a nodelist of 25,000 and one of 200,000 entries in <work-dir>
+// (kept between runs), compiles each with /F and times `wc -l` on the same
+// file, best of [runs] (default 5) each; prints wall time, peak resident
+// memory of the compiler and the ratios, then checks them against the targets.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nodelist_generator.h"
+
+namespace {
+
+constexpr uint64_t kSeed = 1;
+constexpr double kTargetWcRatio = 10.0;       // 200,000-entry compile vs wc -l
+constexpr double kTargetPerEntryRatio = 1.5;  // time per entry, large vs small
+constexpr double kTargetRssMiB = 32.0;        // peak resident memory of the compiler
+
+struct Case {
+  uint32_t cEntries;
+  const char* pszBase;  // file names in the work directory, upper case as the compiler writes them
+};
+
+constexpr Case kCases[] = {{25000, "BENCH25K"}, {200000, "BENCH200K"}};
+
+struct ChildResult {
+  bool fStarted = false;
+  int status = 0;
+  double seconds = 0;
+  long maxRssKiB = 0;
+};
+
+struct Figures {
+  uint32_t cEntries = 0;
+  uint64_t cbFile = 0;
+  double compileSeconds = 1e30;
+  double wcSeconds = 1e30;
+  long maxRssKiB = 0;
+};
+
+std::string ThousandsOf(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// Runs argv in directory pszDir with its output sent to pszOutput (or
+// /dev/null); measures wall time and the child's peak resident memory.
+ChildResult RunChild(const std::vector<std::string>& args, const char* pszDir, const char* pszOutput,
+                     bool fSearchPath) {
+  std::vector<char*> argv;
+  for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
+  argv.push_back(nullptr);
+
+  ChildResult result;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) {
+    std::fprintf(stderr, "zeduzuv_bench: fork failed: %s\n", std::strerror(errno));
+    return result;
+  }
+  if (pid == 0) {
+    int fd = pszOutput != nullptr ? open(pszOutput, O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                  : open("/dev/null", O_WRONLY);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(pszDir) != 0) {
+      _exit(126);
+    }
+    close(fd);
+    if (fSearchPath) {
+      execvp(argv[0], argv.data());
+    } else {
+      execv(argv[0], argv.data());
+    }
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  pid_t waited;
+  do {
+    waited = wait4(pid, &status, 0, &usage);
+  } while (waited < 0 && errno == EINTR);
+  auto end = std::chrono::steady_clock::now();
+  if (waited != pid) {
+    std::fprintf(stderr, "zeduzuv_bench: wait4 failed: %s\n", std::strerror(errno));
+    return result;
+  }
+  result.fStarted = true;
+  result.status = status;
+  result.seconds = std::chrono::duration<double>(end - start).count();
+  result.maxRssKiB = usage.ru_maxrss;  // kilobytes on Linux
+  return result;
+}
+
+std::string DescribeStatus(int status) {
+  if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+bool FileSize(const std::string& path, uint64_t* pcb) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *pcb = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  FILE* pfile = std::fopen(path.c_str(), "wb");
+  if (pfile == nullptr) {
+    std::fprintf(stderr, "zeduzuv_bench: can't create %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool fOk = std::fwrite(text.data(), 1, text.size(), pfile) == text.size();
+  fOk = std::fclose(pfile) == 0 && fOk;
+  if (!fOk) std::fprintf(stderr, "zeduzuv_bench: can't write %s: %s\n", path.c_str(), std::strerror(errno));
+  return fOk;
+}
+
+// Shows the tail of a failed run's output, run once more into a file.
+void ShowFailure(const std::vector<std::string>& args, const std::string& dir, const std::string& outPath) {
+  RunChild(args, dir.c_str(), outPath.c_str(), false);
+  std::fprintf(stderr, "  output of the run once more (%s), last lines:\n", outPath.c_str());
+  FILE* pfile = std::fopen(outPath.c_str(), "rb");
+  if (pfile == nullptr) return;
+  std::string text;
+  char buf[4096];
+  size_t cb;
+  while ((cb = std::fread(buf, 1, sizeof buf, pfile)) > 0) text.append(buf, cb);
+  std::fclose(pfile);
+  for (char& ch : text) {
+    if (ch == '\r' || ch == '\a') ch = '\n';
+  }
+  size_t pos = text.size();
+  for (int lines = 0; lines < 15 && pos > 0; ++lines) {
+    size_t nl = text.rfind('\n', pos - 1);
+    pos = nl == std::string::npos ? 0 : nl;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str() + pos);
+}
+
+// One compile with /F: checks the exit code and the index size.
+bool Compile(const std::string& binary, const std::string& dir, const Case& c, ChildResult* pResult) {
+  std::string ndxPath = dir + "/" + c.pszBase + ".NDX";
+  unlink(ndxPath.c_str());
+  std::vector<std::string> args = {binary, "/F", std::string("/C") + c.pszBase + ".CFG"};
+  *pResult = RunChild(args, dir.c_str(), nullptr, false);
+  if (!pResult->fStarted) return false;
+  if (!WIFEXITED(pResult->status) || WEXITSTATUS(pResult->status) != 0) {
+    std::fprintf(stderr, "zeduzuv_bench: %s /F /C%s.CFG (in %s) ended with %s\n", binary.c_str(), c.pszBase,
+                 dir.c_str(), DescribeStatus(pResult->status).c_str());
+    ShowFailure(args, dir, dir + "/" + c.pszBase + ".OUT");
+    return false;
+  }
+  uint64_t cbExpected = 78 + 286 + 1024 + 18 * uint64_t{c.cEntries};
+  uint64_t cbIndex = 0;
+  if (!FileSize(ndxPath, &cbIndex)) {
+    std::fprintf(stderr, "zeduzuv_bench: the run wrote no index %s\n", ndxPath.c_str());
+    return false;
+  }
+  if (cbIndex != cbExpected) {
+    std::fprintf(stderr, "zeduzuv_bench: %s is %s bytes, expected %s (78 + 286 + 1024 + 18 x %s)\n",
+                 ndxPath.c_str(), ThousandsOf(cbIndex).c_str(), ThousandsOf(cbExpected).c_str(),
+                 ThousandsOf(c.cEntries).c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CountLines(const std::string& dir, const Case& c, ChildResult* pResult) {
+  std::vector<std::string> args = {"wc", "-l", std::string(c.pszBase) + ".LST"};
+  *pResult = RunChild(args, dir.c_str(), nullptr, true);
+  if (!pResult->fStarted) return false;
+  if (!WIFEXITED(pResult->status) || WEXITSTATUS(pResult->status) != 0) {
+    std::fprintf(stderr, "zeduzuv_bench: wc -l %s.LST ended with %s\n", c.pszBase,
+                 DescribeStatus(pResult->status).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Generates the case's nodelist (or keeps the one there) and its configuration.
+bool Prepare(const std::string& dir, const Case& c, Figures* pFig) {
+  std::string listPath = dir + "/" + c.pszBase + ".LST";
+  GeneratedNodelist list;
+  std::string error;
+  if (!GenerateNodelist(c.cEntries, kSeed, &list, &error)) {
+    std::fprintf(stderr, "zeduzuv_bench: generating %u entries: %s\n", c.cEntries, error.c_str());
+    return false;
+  }
+  uint64_t cbOld = 0;
+  if (FileSize(listPath, &cbOld) && cbOld == list.text.size()) {
+    std::printf("Using    %s (%s entries, %s bytes)\n", listPath.c_str(), ThousandsOf(c.cEntries).c_str(),
+                ThousandsOf(cbOld).c_str());
+  } else {
+    if (!WriteFile(listPath, list.text)) return false;
+    std::printf("Wrote    %s (%s entries, %s bytes, fullest name bucket %u)\n", listPath.c_str(),
+                ThousandsOf(c.cEntries).c_str(), ThousandsOf(list.text.size()).c_str(),
+                static_cast<unsigned>(list.cMaxBucket));
+  }
+  std::string cfg = std::string("; zeduzuv_bench: ") + ThousandsOf(c.cEntries) +
+                    " entries\r\nNODEINDEX " + c.pszBase + ".NDX\r\nNODELIST " + c.pszBase + ".LST\r\n";
+  if (!WriteFile(dir + "/" + c.pszBase + ".CFG", cfg)) return false;
+  pFig->cEntries = c.cEntries;
+  pFig->cbFile = list.text.size();
+  return true;
+}
+
+bool Measure(const std::string& binary, const std::string& dir, const Case& c, int cRuns, Figures* pFig) {
+  ChildResult r;
+  // One untimed round first, so that both read the file from the page cache.
+  if (!Compile(binary, dir, c, &r) || !CountLines(dir, c, &r)) return false;
+  for (int i = 0; i < cRuns; ++i) {
+    if (!Compile(binary, dir, c, &r)) return false;
+    pFig->compileSeconds = std::min(pFig->compileSeconds, r.seconds);
+    pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
+    if (!CountLines(dir, c, &r)) return false;
+    pFig->wcSeconds = std::min(pFig->wcSeconds, r.seconds);
+  }
+  return true;
+}
+
+const char* Verdict(bool fPass) { return fPass ? "PASS" : "MISS"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr,
+                 "usage: zeduzuv_bench <zeduzuv-binary> <work-dir> [runs]\n"
+                 "  generates nodelists of 25,000 and 200,000 entries in <work-dir>, compiles\n"
+                 "  each with /F and times wc -l on it, best of [runs] (default 5)\n");
+    return 2;
+  }
+  int cRuns = 5;
+  if (argc == 4) {
+    cRuns = std::atoi(argv[3]);
+    if (cRuns < 1 || cRuns > 100) {
+      std::fprintf(stderr, "zeduzuv_bench: runs must be 1 to 100\n");
+      return 2;
+    }
+  }
+  char szPath[PATH_MAX];
+  if (realpath(argv[1], szPath) == nullptr || access(szPath, X_OK) != 0) {
+    std::fprintf(stderr, "zeduzuv_bench: not an executable program: %s\n", argv[1]);
+    return 2;
+  }
+  std::string binary = szPath;
+  {
+    // Create the work directory and its parents.
+    std::string dir = argv[2];
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+      if (pos == dir.size() || dir[pos] == '/') {
+        std::string part = dir.substr(0, pos);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+          std::fprintf(stderr, "zeduzuv_bench: can't create %s: %s\n", part.c_str(), std::strerror(errno));
+          return 1;
+        }
+      }
+    }
+  }
+  if (realpath(argv[2], szPath) == nullptr) {
+    std::fprintf(stderr, "zeduzuv_bench: invalid work directory %s: %s\n", argv[2], std::strerror(errno));
+    return 1;
+  }
+  std::string dir = szPath;
+
+  std::vector<Figures> figs;
+  for (const Case& c : kCases) {
+    Figures fig;
+    if (!Prepare(dir, c, &fig)) return 1;
+    figs.push_back(fig);
+  }
+  for (size_t i = 0; i < figs.size(); ++i) {
+    std::printf("Timing   %s.LST ...\n", kCases[i].pszBase);
+    std::fflush(stdout);
+    if (!Measure(binary, dir, kCases[i], cRuns, &figs[i])) return 1;
+  }
+
+  std::printf("\nzeduzuv %s, best of %d runs (wall time), work directory %s\n\n", binary.c_str(), cRuns,
+              dir.c_str());
+  std::printf("%-15s %9s %12s %11s %10s %8s %10s\n", "File", "entries", "bytes", "compile", "wc -l", "ratio",
+              "peak RSS");
+  for (size_t i = 0; i < figs.size(); ++i) {
+    const Figures& f = figs[i];
+    std::string name = std::string(kCases[i].pszBase) + ".LST";
+    std::printf("%-15s %9s %12s %8.1f ms %7.1f ms %7.1fx %6.1f MiB\n", name.c_str(),
+                ThousandsOf(f.cEntries).c_str(), ThousandsOf(f.cbFile).c_str(), f.compileSeconds * 1e3,
+                f.wcSeconds * 1e3, f.compileSeconds / f.wcSeconds, f.maxRssKiB / 1024.0);
+  }
+  const Figures& small = figs.front();
+  const Figures& large = figs.back();
+  double perEntrySmall = small.compileSeconds / small.cEntries;
+  double perEntryLarge = large.compileSeconds / large.cEntries;
+  double perEntryRatio = perEntryLarge / perEntrySmall;
+  double wcRatio = large.compileSeconds / large.wcSeconds;
+  long maxRssKiB = std::max(small.maxRssKiB, large.maxRssKiB);
+  double rssMiB = maxRssKiB / 1024.0;
+
+  std::printf("\nTime per entry: %.3f us (%s entries), %.3f us (%s entries); large/small %.2f\n",
+              perEntrySmall * 1e6, ThousandsOf(small.cEntries).c_str(), perEntryLarge * 1e6,
+              ThousandsOf(large.cEntries).c_str(), perEntryRatio);
+  std::printf("\nTargets:\n");
+  std::printf("  %s entries compile within %.0fx wc -l    %7.1fx     %s\n", ThousandsOf(large.cEntries).c_str(),
+              kTargetWcRatio, wcRatio, Verdict(wcRatio <= kTargetWcRatio));
+  std::printf("  time per entry large/small at most %.1f   %7.2f      %s\n", kTargetPerEntryRatio, perEntryRatio,
+              Verdict(perEntryRatio <= kTargetPerEntryRatio));
+  std::printf("  peak resident memory under %.0f MiB       %7.1f MiB  %s\n", kTargetRssMiB, rssMiB,
+              Verdict(rssMiB < kTargetRssMiB));
+  return 0;
+}

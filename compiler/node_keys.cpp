@@ -1,0 +1,44 @@
+#include "compiler/node_keys.h"
+
+#include <cstdlib>
+
+#include "support/checked.h"
+#include "util/assertion.h"
+
+namespace {
+constexpr const char* kUnit = UNIT_COMPILER;
+
+constexpr NodeKeyTable kInitialKeys = {
+    {{"ZONE", NODE_ZONE},
+     {"REGION", NODE_REGION},
+     {"HOST", NODE_HOST},
+     {"HUB", NODE_HUB},
+     {"HOLD", NODE_HOLD},
+     {"DOWN", NODE_DOWN},
+     {"PVT", NODE_PVT},
+     {"POINT", NODE_POINT},
+     {"BOSS", NODE_BOSS}},
+    1};
+}  // namespace
+
+NodeKeyTable NodeKeys = kInitialKeys;
+
+void ResetNodeKeys() { NodeKeys = kInitialKeys; }
+
+int CompareNodeKeys(const void* pNkey1, const void* pNkey2) {
+  const bool f1 = CHECK_PRE(pNkey1 != NULL);
+  const bool f2 = CHECK_PRE(pNkey2 != NULL);
+  if (!f1 || !f2) return 0;
+  return X_STRCMP(static_cast<const NodeKey*>(pNkey1)->pszKey,
+                  static_cast<const NodeKey*>(pNkey2)->pszKey);
+}
+
+void SortNodeKeys() {
+  std::qsort(NodeKeys.aKeys, NODE_KEY_COUNT, sizeof(NodeKey), CompareNodeKeys);
+}
+
+const NodeKey* FindNodeKey(const char* pszKey) {
+  const NodeKey key = {pszKey, 0};
+  return static_cast<const NodeKey*>(
+      std::bsearch(&key, NodeKeys.aKeys, NODE_KEY_COUNT, sizeof(NodeKey), CompareNodeKeys));
+}

@@ -1,0 +1,172 @@
+#include "config/config_reader.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "config/nodelist_select.h"
+#include "config/zone_filter.h"
+#include "driver/run_state.h"
+#include "support/checked.h"
+#include "util/assertion.h"
+#include "util/char_tables.h"
+#include "util/path_ops.h"
+#include "util/platform/dos_text_reader.h"
+#include "util/platform/full_path.h"
+#include "util/platform/shared_open.h"
+#include "util/text_number.h"
+
+ConfigReaderState ConfigReader;
+
+namespace {
+
+constexpr const char* kUnit = UNIT_CONFIG;
+
+struct ConfigKeyword {
+  const char* pszKey;
+  void (*pfnHandler)(const char* psz);
+};
+
+const ConfigKeyword kConfigKeywords[] = {
+    {"LOGFILE", CfgLogFile},           {"DEBUG", CfgDebug},
+    {"NODEINDEX", CfgNodeIndex},       {"NODELIST", CfgNodelist},
+    {"POINTLIST", CfgPointlist},       {"INCLUDEZONE", CfgIncludeZones},
+    {"INCLUDEZONES", CfgIncludeZones}, {"EXCLUDEZONE", CfgExcludeZones},
+    {"EXCLUDEZONES", CfgExcludeZones},
+};
+
+void ShowZoneLine(const char* pszLabel, uint16_t cZones, const uint16_t* aZones) {
+  if (cZones == 0) return;
+  std::fputs(pszLabel, stdout);
+  for (uint16_t i = 0; i < cZones && i < MAX_ZONES; ++i) std::printf(" %u", aZones[i]);
+  std::fputs("\n", stdout);
+}
+
+// Splits one line into keyword and argument and dispatches it.
+void HandleLine(char* pszLine) {
+  // Trailing white space goes, then leading white space is skipped.
+  size_t len = std::strlen(pszLine);
+  while (len > 0 && IsSpaceChar(pszLine[len - 1])) pszLine[--len] = '\0';
+  char* p = pszLine;
+  if (SkipSpace(&p) == '\0') return;
+  char* pszKey = p;
+  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
+  while (*p != '\0' && IsSpaceChar(*p)) *p++ = '\0';
+  UpcaseString(pszKey);
+  DispatchConfigKeyword(pszKey, p);
+}
+
+}  // namespace
+
+void ConfigLineError(const char* pszFormat, ...) {
+  if (!CHECK_PRE(pszFormat != NULL)) return;
+  va_list args;
+  va_start(args, pszFormat);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, pszFormat, copy);
+  va_end(copy);
+  // The text is formatted whole: a long quoted argument is never cut.
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, pszFormat, args);
+  va_end(args);
+  ShowMessage("! Line %u: %s", static_cast<unsigned>(ConfigReader.lineNumber), text.c_str());
+}
+
+void ConfigNoMemory(const char* psz) {
+  ConfigLineError("insufficient memory (%s)\n", psz ? psz : "");
+  FatalExit();
+}
+
+void DispatchConfigKeyword(const char* pszKey, const char* psz) {
+  const bool fKey = CHECK_PRE(pszKey != NULL);
+  const bool fArg = CHECK_PRE(psz != NULL);
+  if (!fKey || !fArg) return;
+  for (const ConfigKeyword& row : kConfigKeywords) {
+    if (X_STRCMP(pszKey, row.pszKey) == 0) {
+      row.pfnHandler(psz);
+      return;
+    }
+  }
+  if (pszKey[0] == ';' || pszKey[0] == '%') return;  // a comment
+  ConfigLineError("unknown keyword: '%s'\n", pszKey);
+}
+
+void ReadConfigFile(const char* pszCfgFile) {
+  if (!CHECK_PRE(pszCfgFile != NULL)) return;
+  FILE* pfile = OpenShared(pszCfgFile, "rt", SH_DENYWR);
+  if (pfile == nullptr) {
+    ShowMessage("! Can't open file: %s\n", pszCfgFile);
+    FatalExit();
+  }
+  std::printf("Scanning file: %s\n", pszCfgFile);
+  X_MEMSET(ConfigReader.szLine, 0, sizeof ConfigReader.szLine);
+
+  DosTextReader reader(pfile, 16 * 1024);
+  for (;;) {
+    ++ConfigReader.lineNumber;
+    if (!reader.ReadLine()) break;
+    // Only the physical length decides whether a line is too long.
+    const uint64_t cchText = reader.PhysicalLength() - (reader.EndsWithLineFeed() ? 1 : 0);
+    if (cchText > CONFIG_LINE_MAX) {
+      ConfigLineError("line is too long: '%s'\n", pszCfgFile);
+      FatalExit();
+    }
+    // The text ends at its line feed, or at a NUL byte inside it.
+    const size_t cch = strnlen(reader.Text(), static_cast<size_t>(cchText));
+    std::memcpy(ConfigReader.szLine, reader.Text(), cch);
+    ConfigReader.szLine[cch] = '\0';
+    HandleLine(ConfigReader.szLine);
+  }
+  if (reader.Error()) {
+    ShowMessage("! Can't read file: %s\n", pszCfgFile);
+    FatalExit();
+  }
+  std::fclose(pfile);
+
+  if (IsVerbose()) {
+    ShowZoneLine("Include zones:", Run.header.cIncludeZone, Run.header.aIncludeZone);
+    ShowZoneLine("Exclude zones:", Run.header.cExcludeZone, Run.header.aExcludeZone);
+  }
+}
+
+void CfgLogFile(const char* psz) {
+  if (!CHECK_PRE(psz != NULL)) return;
+  char szWork[2 * PATH_SIZE] = {};
+  CopyPadded(szWork, psz, PATH_SIZE - 1);
+  AddDefaultExt(szWork, ".LOG");
+  UpcaseString(szWork);
+  if (std::strlen(szWork) >= PATH_SIZE || !GetFullPath(Log.szLogPath, szWork)) {
+    // No log under a path that cannot be made whole; a log already open
+    // under an earlier LOGFILE line still receives the message.
+    Log.szLogPath[0] = '\0';
+    ConfigLineError("invalid log file path: '%s'\n", szWork);
+  }
+}
+
+void CfgDebug(const char* psz) {
+  (void)psz;
+  Run.RunFlags |= RUN_VERBOSE | RUN_DEBUG;
+}
+
+void CfgNodeIndex(const char* psz) {
+  if (!CHECK_PRE(psz != NULL)) return;
+  const char* p = psz;
+  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
+  const size_t cchPath = static_cast<size_t>(p - psz);
+  if (cchPath >= PATH_SIZE - 1) {
+    ConfigLineError("Index file path is too long: '%s'\n", psz);
+    FatalExit();
+  }
+  if (SkipSpace(&p) != '\0') Run.OpenAttempts = AtoiLow16(p);
+
+  char szWork[2 * PATH_SIZE] = {};
+  std::memcpy(szWork, psz, cchPath);
+  AddDefaultExt(szWork, ".NDX");
+  UpcaseString(szWork);
+  if (std::strlen(szWork) >= PATH_SIZE || !GetFullPath(Run.IndexPath, szWork)) {
+    ConfigLineError("invalid index file path: '%s'\n", szWork);
+    FatalExit();
+  }
+}

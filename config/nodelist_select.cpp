@@ -1,0 +1,137 @@
+#include "config/nodelist_select.h"
+
+#include <cstring>
+
+#include "config/config_reader.h"
+#include "driver/run_state.h"
+#include "support/checked.h"
+#include "util/assertion.h"
+#include "util/char_tables.h"
+#include "util/dos_datetime.h"
+#include "util/path_ops.h"
+#include "util/platform/dir_find.h"
+#include "util/platform/full_path.h"
+#include "util/text_number.h"
+
+namespace {
+
+constexpr const char* kUnit = UNIT_CONFIG;
+constexpr const char* kSeriesPattern = ".???";
+constexpr uint64_t kMaxNodelistSize = 0x7FFFFFFFu;  // offsets in the index are 32-bit
+
+struct ChosenFile {
+  uint16_t wDate = 0;
+  uint16_t wTime = 0;
+  uint64_t cbSize = 0;
+};
+
+}  // namespace
+
+const char* GetNumericExtension(const char* pszFile) {
+  if (!CHECK_PRE(pszFile != NULL)) return nullptr;
+  const size_t len = X_STRLEN(pszFile);
+  if (len < 5) return nullptr;
+  const char* p = pszFile + len - 4;
+  if (p[0] == '.' && IsDigitChar(p[1]) && IsDigitChar(p[2]) && IsDigitChar(p[3])) return p;
+  return nullptr;
+}
+
+NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
+  const bool fText = CHECK_PRE(psz != NULL);
+  const bool fType = CHECK_PRE(pszType != NULL);
+  if (!fText || !fType) FatalExit();
+
+  const char* p = psz;
+  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
+  const size_t cchPath = static_cast<size_t>(p - psz);
+  if (cchPath >= PATH_SIZE - 1) {
+    ConfigLineError("%s path is too long: '%s'\n", pszType, psz);
+    FatalExit();
+  }
+  const uint16_t wDefZone = SkipSpace(&p) != '\0' ? AtoiLow16(p) : 0;
+
+  char szPath[PATH_SIZE] = {};
+  std::memcpy(szPath, psz, cchPath);
+  UpcaseString(szPath);
+  if (!GetFullPath(szPath, szPath)) {
+    ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
+    FatalExit();
+  }
+  // A name with wildcards could be searched but never opened later.
+  if (std::strpbrk(szPath, "*?") != nullptr) {
+    ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
+    FatalExit();
+  }
+  const bool fSeries = (SplitPath(szPath, nullptr, nullptr, nullptr, nullptr) & SPLIT_EXTENSION) == 0;
+  const size_t cchFull = std::strlen(szPath) + (fSeries ? std::strlen(kSeriesPattern) : 0);
+  if (cchFull > DESC_PATH_SIZE - 1) {
+    ConfigLineError("%s path is too long: '%s'\n", pszType, psz);
+    FatalExit();
+  }
+
+  ChosenFile chosen;
+  DirFindRecord record;
+  if (!fSeries) {
+    if (!DirFindFirst(szPath, &record)) {
+      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
+      FatalExit();
+    }
+    chosen.wDate = record.wDate;
+    chosen.wTime = record.wTime;
+    chosen.cbSize = record.cbSizeFull;
+    DirFindClose(&record);
+  } else {
+    char* pchExt = szPath + std::strlen(szPath);
+    X_STRCAT(szPath, kSeriesPattern);
+    if (!DirFindFirst(szPath, &record)) {
+      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
+      FatalExit();
+    }
+    char szChosenExt[8] = {};
+    do {
+      const char* pszNumExt = GetNumericExtension(record.szName);
+      if (pszNumExt != nullptr && record.cbSizeFull > 0 &&
+          CompareDosDateTime(&record.wDate, &record.wTime, &chosen.wDate, &chosen.wTime) > 0) {
+        std::memcpy(szChosenExt, pszNumExt, 4);
+        chosen.wDate = record.wDate;
+        chosen.wTime = record.wTime;
+        chosen.cbSize = record.cbSizeFull;
+      }
+    } while (DirFindNext(&record));
+    if (chosen.cbSize == 0) {
+      ConfigLineError("no matching %s files: '%s'\n", pszType, szPath);
+      FatalExit();
+    }
+    std::memcpy(pchExt, szChosenExt, 4);
+  }
+  if (chosen.cbSize > kMaxNodelistSize) {
+    ConfigLineError("%s file is too large (2 GiB or more): '%s'\n", pszType, szPath);
+    FatalExit();
+  }
+  if (Run.header.cDesc == 0xFFFF) {
+    ConfigLineError("too many %s files\n", pszType);
+    FatalExit();
+  }
+
+  auto* pnode = reinterpret_cast<DescNode*>(NodeAlloc(sizeof(DescNode)));
+  if (pnode == nullptr) ConfigNoMemory("ndl");
+  NodelistDesc* pndl = &pnode->desc;
+  std::memcpy(pndl->szPath, szPath, std::strlen(szPath));
+  pndl->wFileDate = chosen.wDate;
+  pndl->wFileTime = chosen.wTime;
+  pndl->cbFile = static_cast<uint32_t>(chosen.cbSize);
+  pndl->wDefZone = wDefZone;
+  ListInsert(&Run.DescList, &pnode->links, LIST_TAIL);
+  ++Run.header.cDesc;
+  return pndl;
+}
+
+void CfgNodelist(const char* psz) {
+  NodelistDesc* pndl = AddNodelistFile(psz, "nodelist");
+  pndl->wFlags &= static_cast<uint16_t>(~DESC_POINTLIST);
+}
+
+void CfgPointlist(const char* psz) {
+  NodelistDesc* pndl = AddNodelistFile(psz, "pointlist");
+  pndl->wFlags |= DESC_POINTLIST;
+}

@@ -1,0 +1,200 @@
+#include "driver/index_lifecycle.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "compiler/section_writer.h"
+#include "driver/run_state.h"
+#include "support/checked.h"
+#include "support/memory.h"
+#include "util/assertion.h"
+#include "util/platform/shared_open.h"
+#include "util/progress.h"
+
+namespace {
+
+constexpr const char* kUnit = UNIT_DRIVER;
+constexpr size_t kWriteBufferSize = 256 * 1024;
+
+// The descriptors of the list, in list order.
+std::vector<NodelistDesc*> DescriptorsInOrder() {
+  std::vector<NodelistDesc*> v;
+  for (ListNode* p = Run.DescList; p != nullptr; p = p->pNext) v.push_back(DescOf(p));
+  return v;
+}
+
+void CloseIndex() {
+  if (Run.pfileNdx != nullptr) std::fclose(Run.pfileNdx);
+  Run.pfileNdx = nullptr;
+}
+
+[[noreturn]] void BuildFailure(const char* pszFormat) {
+  ShowMessage(pszFormat, Run.IndexPath);
+  FatalExit();
+}
+
+bool WriteAllDescriptors(FILE* pfile) {
+  uint8_t record[NODELIST_DESC_SIZE];
+  for (const NodelistDesc* pndl : DescriptorsInOrder()) {
+    EncodeNodelistDesc(*pndl, record);
+    if (std::fwrite(record, NODELIST_DESC_SIZE, 1, pfile) != 1) return false;
+  }
+  return true;
+}
+
+// Reads cDesc descriptor records at cbHeader into a block of its own;
+// null after a reported failure.
+uint8_t* ReadDescriptorBlock(FILE* pfile, const IndexHeader& header) {
+  const uint32_t cb = static_cast<uint32_t>(header.cDesc) * NODELIST_DESC_SIZE;
+  auto* block = static_cast<uint8_t*>(MemAlloc(cb, 0));
+  if (block == nullptr) {
+    ShowMessage("! Can't allocate: %s (nodedesc)\n", Run.IndexPath);
+    return nullptr;
+  }
+  if (std::fseek(pfile, header.cbHeader, SEEK_SET) != 0 ||
+      std::fread(block, NODELIST_DESC_SIZE, header.cDesc, pfile) != header.cDesc) {
+    ShowMessage("! Can't read: %s (nodedesc)\n", Run.IndexPath);
+    MemFree(block);
+    return nullptr;
+  }
+  return block;
+}
+
+}  // namespace
+
+FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
+  for (uint16_t i = 0;;) {
+    FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag);
+    if (pfile != nullptr) return pfile;
+    const int err = errno;
+    if (err != EACCES || i >= Run.OpenAttempts) {
+      errno = err;
+      return nullptr;
+    }
+    ++i;
+    if (IsVerbose()) {
+      ShowMessage("Open attempt %u of %u: %s -- %s.\n", static_cast<unsigned>(i),
+                  static_cast<unsigned>(Run.OpenAttempts), pszPath, std::strerror(err));
+    }
+    PauseOneSecond();
+  }
+}
+
+bool IsIndexUpToDate() {
+  FILE*& pfileNdx = Run.pfileNdx;
+  if (!CHECK_PRE(pfileNdx == NULL)) return false;
+  pfileNdx = OpenIndex(Run.IndexPath, "rb", SH_DENYWR);
+  if (pfileNdx == nullptr) return false;
+
+  if (IsDebug()) ShowMessage("Checking file: %s\n", Run.IndexPath);
+  else std::printf("Checking file: %s\n", Run.IndexPath);
+
+  bool fResult = false;
+  uint8_t fileHeader[INDEX_HEADER_SIZE];
+  uint8_t wantHeader[INDEX_HEADER_SIZE];
+  EncodeIndexHeader(Run.header, wantHeader);
+  if (std::fread(fileHeader, INDEX_HEADER_SIZE, 1, pfileNdx) == 1 &&
+      X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) == 0) {
+    if (uint8_t* block = ReadDescriptorBlock(pfileNdx, Run.header)) {
+      fResult = true;
+      uint8_t want[NODELIST_DESC_SIZE];
+      size_t k = 0;
+      for (const NodelistDesc* pndl : DescriptorsInOrder()) {
+        EncodeNodelistDesc(*pndl, want);
+        const uint8_t* have = block + k++ * NODELIST_DESC_SIZE;
+        // Path, date, time and size; then default zone and kind.
+        if (X_MEMCMP(have, want, desc_off::cNodes) != 0 ||
+            std::memcmp(have + desc_off::wDefZone, want + desc_off::wDefZone, 2) != 0 ||
+            std::memcmp(have + desc_off::wFlags, want + desc_off::wFlags, 2) != 0) {
+          fResult = false;
+        }
+      }
+      MemFree(block);
+    }
+  }
+  CloseIndex();
+  return fResult;
+}
+
+void BuildIndex() {
+  FILE*& pfileNdx = Run.pfileNdx;
+  if (!CHECK_PRE(pfileNdx == NULL)) return;
+  pfileNdx = OpenIndex(Run.IndexPath, "wb", SH_DENYRW);
+  if (pfileNdx == nullptr) {
+    ShowMessage("! Can't open: %s -- %s.\n", Run.IndexPath, std::strerror(errno));
+    FatalExit();
+  }
+  std::setvbuf(pfileNdx, nullptr, _IOFBF, kWriteBufferSize);
+  std::printf("Creating file: %s\n", Run.IndexPath);
+
+  // Until the real header is written the file matches no configuration, so
+  // a build that ends early is redone by the next run.
+  const uint8_t zeroHeader[INDEX_HEADER_SIZE] = {};
+  if (std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
+    BuildFailure("! Can't write: %s (header)\n");
+  }
+  const long offDesc = std::ftell(pfileNdx);
+  if (offDesc < 0) BuildFailure("! Can't ftell: %s (nodedesc)\n");
+  if (!WriteAllDescriptors(pfileNdx)) BuildFailure("! Can't write: %s (nodedescr)\n");
+
+  for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(pndl);
+
+  // Everything so far must be on disk before the header makes the file valid.
+  if (std::fflush(pfileNdx) != 0) BuildFailure("! Can't write: %s (index data)\n");
+
+  std::printf("Updating file: %s\n", Run.IndexPath);
+  uint8_t header[INDEX_HEADER_SIZE];
+  EncodeIndexHeader(Run.header, header);
+  if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 ||
+      std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
+    BuildFailure("! Can't update: %s (header)\n");
+  }
+  if (std::fseek(pfileNdx, offDesc, SEEK_SET) != 0) BuildFailure("! Can't fseek: %s (nodedesc)\n");
+  if (!WriteAllDescriptors(pfileNdx) || std::fflush(pfileNdx) != 0) {
+    BuildFailure("! Can't update: %s (nodedesc)\n");
+  }
+  CloseIndex();
+}
+
+void ShowDescLine(const NodelistDesc* pndl, const char* pszText) {
+  const bool fDesc = CHECK_PRE(pndl != NULL);
+  const bool fText = CHECK_PRE(pszText != NULL);
+  if (!fDesc || !fText) return;
+  char szPath[DESC_PATH_SIZE + 1] = {};
+  std::memcpy(szPath, pndl->szPath, DESC_PATH_SIZE);
+  ShowMessage("%13.13s: %s\t%10lu  %02u/%02u/%02u %02u:%02u:%02u\n", pszText, szPath,
+              static_cast<unsigned long>(pndl->cbFile), pndl->wFileDate & 0x1Fu,
+              (pndl->wFileDate >> 5) & 0x0Fu, (pndl->wFileDate >> 9) + 1980u,
+              pndl->wFileTime >> 11, (pndl->wFileTime >> 5) & 0x3Fu, (pndl->wFileTime & 0x1Fu) * 2);
+}
+
+bool ShowIndexInfo() {
+  FILE*& pfileNdx = Run.pfileNdx;
+  if (!CHECK_PRE(pfileNdx == NULL)) return false;
+  pfileNdx = OpenIndex(Run.IndexPath, "rb", SH_DENYWR);
+  if (pfileNdx == nullptr) {
+    ShowMessage("! Can't open: %s -- %s.\n", Run.IndexPath, std::strerror(errno));
+    return false;
+  }
+  uint8_t raw[INDEX_HEADER_SIZE];
+  if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
+    ShowMessage("! Can't read: %s (header)\n", Run.IndexPath);
+    CloseIndex();
+    return true;
+  }
+  const IndexHeader header = DecodeIndexHeader(raw);
+  std::fputs("\n", stdout);
+  ShowMessage("Nodelist info: %s\n", Run.IndexPath);
+  ShowMessage("Nodelist vers: %u.%02u\n", header.wVersion & 0xFFu, header.wVersion >> 8);
+  ShowMessage("Nodelist numb: %u\n", static_cast<unsigned>(header.cDesc));
+  if (uint8_t* block = ReadDescriptorBlock(pfileNdx, header)) {
+    for (uint16_t k = 0; k < header.cDesc; ++k) {
+      const NodelistDesc desc = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
+      ShowDescLine(&desc, "Nodelist file");
+    }
+    MemFree(block);
+  }
+  CloseIndex();
+  return true;
+}

@@ -1,0 +1,200 @@
+#include "driver/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "compiler/name_hash.h"
+#include "config/config_reader.h"
+#include "driver/index_lifecycle.h"
+#include "driver/run_state.h"
+#include "support/checked.h"
+#include "support/memory.h"
+#include "util/assertion.h"
+#include "util/char_tables.h"
+#include "util/path_ops.h"
+#include "util/platform/case_path.h"
+#include "util/platform/full_path.h"
+#include "util/text_number.h"
+
+namespace {
+
+constexpr const char* kUnit = UNIT_DRIVER;
+constexpr const char* kDefaultConfigName = "ZEDUZUV.CFG";
+constexpr const char* kDefaultIndexName = "ZEDUZUV.NDX";
+
+// Room for a user's path while the default extension is added; the result is
+// checked against the path buffer when it is completed.
+constexpr size_t kScratchSize = 2 * PATH_SIZE;
+
+[[noreturn]] void ConsoleFatal(const char* pszFormat, const char* pszPath) {
+  std::printf(pszFormat, pszPath);
+  FatalExit();
+}
+
+// Default extension, upper case, full path; the result goes to pszOut (260
+// bytes). Refused with pszError when the path is too long or cannot be completed.
+void NormalisePath(char* pszOut, const std::string& path, const char* pszExt,
+                   const char* pszError) {
+  if (path.size() >= PATH_SIZE) ConsoleFatal(pszError, path.c_str());
+  char szWork[kScratchSize] = {};
+  std::memcpy(szWork, path.c_str(), path.size());
+  AddDefaultExt(szWork, pszExt);
+  UpcaseString(szWork);
+  if (std::strlen(szWork) >= PATH_SIZE || !GetFullPath(pszOut, szWork)) {
+    ConsoleFatal(pszError, szWork);
+  }
+}
+
+}  // namespace
+
+const char* FindOption(char chLetter) {
+  const uint8_t want = UpperMap[static_cast<uint8_t>(chLetter)];
+  for (int i = 1; i < Run.argc; ++i) {
+    const char* arg = Run.argv[i];
+    if (arg == nullptr) continue;
+    if ((arg[0] == '-' || arg[0] == '/') && arg[1] != '\0' &&
+        UpperMap[static_cast<uint8_t>(arg[1])] == want) {
+      return arg + 2;
+    }
+  }
+  return nullptr;
+}
+
+void ShowBanner() {
+  std::printf("\nKalvane NodeList Compiler v0.43a/W32, %s, %s\n"
+              "Copyright (c) the Kalvane NodeList Compiler authors.\n"
+              "Free software: use, copy and change it as the README says.\n"
+              "\n",
+              __DATE__, __TIME__);
+}
+
+void ShowUsage() {
+  std::fputs(
+      "Usage: ZEDUZUV [options]\n\n"
+      "      /H /?      - display this help screen\n"
+      "      /F         - force nodelist compilation\n"
+      "      /O[nn]     - max number of attempts to open index file\n"
+      "      /V         - verbose mode (show progress info)\n"
+      "      /D         - writes debug info to log\n"
+      "      /Y<nnnn>   - yield time slice every nnnn nodes processed\n"
+      "      /C<file>   - configuration file override\n"
+      "      /I<file>   - nodelist index file override\n",
+      stdout);
+}
+
+void LocateProgramDir() {
+  char szProgram[PATH_SIZE] = {};
+  if (!GetProgramPath(szProgram) && Run.argc > 0 && Run.argv[0] != nullptr) {
+    CopyPadded(szProgram, Run.argv[0], PATH_SIZE - 1);
+  }
+  char szDrive[PATH_DRIVE_SIZE];
+  char szDir[PATH_COMPONENT_SIZE];
+  SplitPath(szProgram, szDrive, szDir, nullptr, nullptr);
+  char szJoined[kScratchSize] = {};
+  MergePath(szJoined, szDrive, szDir, nullptr, nullptr);
+  szJoined[PATH_SIZE - 1] = '\0';
+  if (!GetFullPath(Run.ProgramDir, szJoined)) CopyPadded(Run.ProgramDir, szJoined, PATH_SIZE);
+}
+
+void LocateConfigFile(char* pszCfgFile) {
+  if (!CHECK_PRE(pszCfgFile != NULL)) return;
+  std::string path;
+  const char* pszEnv = std::getenv("ZYLCFG");
+  if (const char* pszOption = FindOption('C')) {
+    path = pszOption;
+  } else if (pszEnv != nullptr && pszEnv[0] != '\0') {
+    path = pszEnv;
+  } else if (PathExists(kDefaultConfigName)) {
+    path = kDefaultConfigName;
+  } else {
+    path = std::string(Run.ProgramDir) + kDefaultConfigName;
+  }
+  NormalisePath(pszCfgFile, path, ".CFG", "Invalid config file path: %s\n");
+  if (!PathExists(pszCfgFile)) ConsoleFatal("Can't locate configuration file: %s\n", pszCfgFile);
+}
+
+void LocateIndexFile() {
+  std::string path;
+  if (const char* pszOption = FindOption('I')) {
+    path = pszOption;
+  } else if (Run.IndexPath[0] == '\0') {
+    path = std::string(Run.ProgramDir) + kDefaultIndexName;
+  } else {
+    path = Run.IndexPath;
+  }
+  NormalisePath(Run.IndexPath, path, ".NDX", "Invalid index file path: %s\n");
+}
+
+void InitRun() {
+  if (FindOption('V')) Run.RunFlags |= RUN_VERBOSE;
+  if (FindOption('D')) Run.RunFlags |= RUN_DEBUG;
+  if (const char* psz = FindOption('Y')) Run.YieldInterval = AtoiLow16(psz);
+
+  Run.header = MakeDefaultIndexHeader();
+
+  LocateProgramDir();
+  char szCfgFile[PATH_SIZE] = {};
+  LocateConfigFile(szCfgFile);
+  ReadConfigFile(szCfgFile);
+
+  if (const char* psz = FindOption('O')) Run.OpenAttempts = AtoiLow16(psz);
+  LocateIndexFile();
+
+  Run.HashTable = static_cast<HashBucket*>(
+      MemAlloc(static_cast<uint32_t>(Run.HashSize * sizeof(HashBucket)), MEM_ZERO));
+  if (Run.HashTable == nullptr) {
+    ShowMessage("! Insufficient memory (hashtab)\n");
+    FatalExit();
+  }
+  if (IsVerbose()) {
+    std::printf("Hash tab size: %u bytes, %u entries\n",
+                static_cast<unsigned>(NODE_ENTRY_SIZE * Run.HashSize),
+                static_cast<unsigned>(Run.HashSize));
+  }
+}
+
+void CleanUp() {
+  if (Run.pfileNdx != nullptr) {
+    std::fclose(Run.pfileNdx);
+    Run.pfileNdx = nullptr;
+  }
+  if (Run.HashTable != nullptr) {
+    MemFree(Run.HashTable);
+    Run.HashTable = nullptr;
+  }
+  while (Run.DescList != nullptr) {
+    Run.TotalNodes += DescOf(Run.DescList)->cNodes;
+    NodeFree(ListRemove(&Run.DescList, 0));
+  }
+}
+
+void RunProgram(int argc, char** argv) {
+  Run.startTime = std::time(nullptr);
+  Run.argc = argc;
+  Run.argv = argv;
+
+  if (FindOption('?') != nullptr || FindOption('H') != nullptr) {
+    ShowBanner();
+    ShowUsage();
+    std::exit(0);
+  }
+  ShowBanner();
+  InitRun();
+
+  if (FindOption('F') == nullptr && IsIndexUpToDate()) {
+    std::fputs("\nExisting nodelist index is up to date...\n", stdout);
+  } else {
+    BuildIndex();
+  }
+  if (IsVerbose()) ShowIndexInfo();
+  CleanUp();
+
+  std::fputs("\n", stdout);
+  const unsigned long elapsed = static_cast<unsigned long>(std::time(nullptr) - Run.startTime);
+  if (elapsed != 0) std::printf("Elapsed time : %02lu:%02lu\n", elapsed / 60, elapsed % 60);
+  if (Run.TotalNodes != 0) std::printf("Total nodes  : %lu\n", static_cast<unsigned long>(Run.TotalNodes));
+  std::exit(0);
+}

@@ -1,0 +1,66 @@
+#include "util/platform/shared_open.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "util/platform/case_path.h"
+
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
+  if (pszPath == nullptr || pszMode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int flags = 0;
+  bool fTruncate = false;
+  switch (pszMode[0]) {
+    case 'r': flags = O_RDONLY; break;
+    case 'w': flags = O_WRONLY | O_CREAT; fTruncate = true; break;
+    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  const bool fPlus = pszMode[1] == '+' ||
+                     ((pszMode[1] == 't' || pszMode[1] == 'b') && pszMode[2] == '+');
+  if (fPlus) flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
+  // Text and binary streams are the same here; text reading is done by the
+  // DOS text reader, and text writing uses the platform's line feed.
+
+  const std::string path = ResolveCasePath(pszPath);
+  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+
+  // Share modes as advisory locks: writers and deny-all opens take an
+  // exclusive lock, readers that deny writing a shared one.
+  const bool fWrites = (flags & (O_WRONLY | O_RDWR)) != 0;
+  const int lockOp = (fWrites || wShareFlag == 16) ? LOCK_EX : LOCK_SH;
+  if (flock(fd, lockOp | LOCK_NB) != 0) {
+    close(fd);
+    errno = EACCES;
+    return nullptr;
+  }
+  // Cut the file only once the lock is held, so that a reader holding it
+  // never sees it shrink.
+  if (fTruncate && ftruncate(fd, 0) != 0) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return nullptr;
+  }
+
+  const char* pszFdMode = "r";
+  if (pszMode[0] == 'w') pszFdMode = fPlus ? "w+" : "w";
+  else if (pszMode[0] == 'a') pszFdMode = fPlus ? "a+" : "a";
+  else if (fPlus) pszFdMode = "r+";
+  FILE* pfile = fdopen(fd, pszFdMode);
+  if (pfile == nullptr) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return nullptr;
+  }
+  return pfile;
+}

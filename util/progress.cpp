@@ -1,0 +1,21 @@
+#include "util/progress.h"
+
+#include <cstdio>
+
+#include "driver/run_state.h"
+#include "util/platform/sleep.h"
+
+TickState Ticks;
+
+void ProgressTick(char ch) {
+  if (Run.YieldInterval == 0) return;
+  const uint32_t old = Ticks.cTicks++;
+  if (old < Run.YieldInterval) return;
+  Ticks.cTicks = 0;
+  if (IsDebug() && ch != '\0') std::fputc(ch, stdout);
+  YieldTimeSlice();
+}
+
+void YieldTimeSlice() { PlatformYield(); }
+
+void PauseOneSecond() { PlatformSleepMilliseconds(1000); }
