@@ -1,0 +1,54 @@
+// Runs the built program in a fresh temporary directory with a chosen
+// command line, environment and files, and collects what it left behind.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Absolute path of a name inside the directory.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // Writes a file (creating its directories); the content is taken byte for byte.
+  void Write(const std::string& name, const std::string& content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Sets a file's modification time (seconds since the epoch).
+  void SetMtime(const std::string& name, long long mtime) const;
+  // Names of the files directly inside the directory (or a subdirectory), sorted.
+  std::vector<std::string> List(const std::string& sub = "") const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;               // after the program name
+  std::map<std::string, std::string> env;      // added to a minimal environment
+  std::string cwd;                             // default: the temp dir
+  std::string program;                         // default: the built zeduzuv
+};
+
+// Runs the program with the given options; ZYLCFG is never inherited.
+RunResult RunProgramIn(const TempDir& dir, const RunOptions& options);
+// Shorthand: arguments only.
+RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args);
+
+// Reads a whole file by absolute path ("" when absent).
+std::string ReadWholeFile(const std::string& path);
+// Counts the occurrences of needle in haystack.
+size_t CountOf(const std::string& haystack, const std::string& needle);
