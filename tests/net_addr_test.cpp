@@ -11,12 +11,10 @@
 
 namespace {
 
-bool operator==(const NetAddr& a, const NetAddr& b) {
-  return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
-}
-
-std::ostream& operator<<(std::ostream& os, const NetAddr& a) {
-  return os << a.zone << ':' << a.net << '/' << a.node << '.' << a.point;
+// All four parts as text, for comparisons that show the whole address.
+std::string Text(const NetAddr& a) {
+  return std::to_string(a.zone) + ':' + std::to_string(a.net) + '/' + std::to_string(a.node) +
+         '.' + std::to_string(a.point);
 }
 
 constexpr NetAddr kDefault = {1, 123, 45, 6};
@@ -40,7 +38,7 @@ TEST_P(ParseNetAddrTable, WritesTheRecordAndReturnsThePosition) {
   testing::internal::CaptureStdout();
   const char* pch = ParseNetAddr(&addr, row.pszText);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // a bad address prints nothing
-  EXPECT_EQ(addr, row.after);
+  EXPECT_EQ(Text(addr), Text(row.after));
   if (row.offset == kFails) {
     EXPECT_EQ(pch, nullptr);
   } else {
@@ -50,7 +48,7 @@ TEST_P(ParseNetAddrTable, WritesTheRecordAndReturnsThePosition) {
 
 const ParseRow kParseRows[] = {
     {"1:123/45.6", kDefault, {1, 123, 45, 6}, 10},
-    {" \t2:345/67", kDefault, {2, 345, 67, 0}, 9},
+    {" \t2:345/67", kDefault, {2, 345, 67, 0}, 10},
     {"345/67", kDefault, {1, 345, 67, 0}, 6},
     {"67", kDefault, {1, 123, 67, 0}, 2},
     {".7", kDefault, {1, 123, 45, 7}, 2},
@@ -111,7 +109,7 @@ TEST_F(NetAddrReport, ParseNullArguments) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ParseNetAddr(&addr, nullptr), nullptr);
   ExpectReport(testing::internal::GetCapturedStdout(), "psz != NULL");
-  EXPECT_EQ(addr, kDefault);
+  EXPECT_EQ(Text(addr), Text(kDefault));
 }
 
 TEST(NetAddrCompare, DifferenceOfTheFirstDifferingPart) {
@@ -129,8 +127,8 @@ TEST(NetAddrCompare, DifferenceOfTheFirstDifferingPart) {
       {{1, 1, 0, 9}, {1, 1, 65535, 0}, -65535},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(CompareNetAddr(&row.a, &row.b), row.result) << row.a << " vs " << row.b;
-    EXPECT_EQ(CompareNetAddr(&row.b, &row.a), -row.result) << row.b << " vs " << row.a;
+    EXPECT_EQ(CompareNetAddr(&row.a, &row.b), row.result) << Text(row.a) << " vs " << Text(row.b);
+    EXPECT_EQ(CompareNetAddr(&row.b, &row.a), -row.result) << Text(row.b) << " vs " << Text(row.a);
     EXPECT_EQ(CompareNetAddrQ(&row.a, &row.b), row.result);
   }
 }
