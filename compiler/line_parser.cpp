@@ -29,17 +29,25 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   const bool fText = CHECK_PRE(psz != NULL);
   if (!fDesc || !fText) return false;
 
-  // Commas end the fields; underscores in names read as blanks.
+  // Commas end the fields; underscores read as blanks. Only the keyword, the
+  // number and the sysop name are ever read, so the line is split up to the
+  // end of the name field and the rest is left as it is.
   const size_t len = std::strlen(psz);
+  char* const pEnd = psz + len;
   char* aField[kMaxFields] = {};
-  int cFields = 1;
-  aField[0] = psz;
-  for (size_t i = 0; i < len; ++i) {
-    if (psz[i] == ',') {
-      psz[i] = '\0';
-      if (cFields < kMaxFields) aField[cFields++] = psz + i + 1;
-    } else if (psz[i] == '_') {
-      psz[i] = ' ';
+  int cFields = 0;
+  for (char* p = psz; cFields < kMaxFields;) {
+    aField[cFields++] = p;
+    char* comma = static_cast<char*>(std::memchr(p, ',', static_cast<size_t>(pEnd - p)));
+    if (comma == nullptr) break;
+    *comma = '\0';
+    p = comma + 1;
+  }
+  for (int i : {0, 1, kNameField}) {
+    if (i < cFields) {
+      for (char* p = aField[i]; *p != '\0'; ++p) {
+        if (*p == '_') *p = ' ';
+      }
     }
   }
 

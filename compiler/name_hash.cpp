@@ -77,7 +77,7 @@ void SortBuckets() {
     // Stable, so that equal addresses keep the order of the file.
     std::stable_sort(bucket.entries, bucket.entries + bucket.count,
                      [](const NodeEntry& a, const NodeEntry& c) {
-                       return CompareNetAddr(&a.addr, &c.addr) < 0;
+                       return NetAddrKey(a.addr) < NetAddrKey(c.addr);
                      });
   }
 }

@@ -22,53 +22,53 @@ constexpr size_t kAddrChunk = 4096;  // address index values written at a time
 }
 
 // The merge takes the bucket whose next entry has the lowest address; among
-// equal addresses the lowest bucket. A binary heap over the bucket heads.
+// equal addresses the lowest bucket. A binary heap over the bucket heads,
+// each with the key of its next entry.
 class BucketHeap {
  public:
-  explicit BucketHeap(HashBucket* table) : table_(table) {}
+  struct Head {
+    uint64_t key;
+    uint16_t bucket;
+    bool operator<(const Head& o) const { return key != o.key ? key < o.key : bucket < o.bucket; }
+  };
   bool Empty() const { return heap_.empty(); }
-  void Push(uint16_t b) {
-    heap_.push_back(b);
-    SiftUp(heap_.size() - 1);
-  }
-  uint16_t Top() const { return heap_.front(); }
-  // The top bucket moved on to its next entry: restore the order, dropping
-  // the bucket when it is exhausted.
-  void Advance() {
-    const HashBucket& top = table_[heap_.front()];
-    if (top.cursor >= top.count) {
-      heap_.front() = heap_.back();
-      heap_.pop_back();
-    }
-    if (!heap_.empty()) SiftDown(0);
-  }
-
- private:
-  bool Before(uint16_t a, uint16_t b) const {
-    const int c = CompareNetAddr(&table_[a].mergeNext->addr, &table_[b].mergeNext->addr);
-    return c < 0 || (c == 0 && a < b);
-  }
-  void SiftUp(size_t i) {
+  void Push(Head h) {
+    heap_.push_back(h);
+    size_t i = heap_.size() - 1;
     while (i > 0) {
       const size_t parent = (i - 1) / 2;
-      if (!Before(heap_[i], heap_[parent])) break;
+      if (!(heap_[i] < heap_[parent])) break;
       std::swap(heap_[i], heap_[parent]);
       i = parent;
     }
   }
-  void SiftDown(size_t i) {
+  uint16_t TopBucket() const { return heap_.front().bucket; }
+  // The top bucket moved on: give it its next key, or drop it when exhausted.
+  void ReplaceTop(const uint64_t* pNextKey) {
+    if (pNextKey != nullptr) {
+      heap_.front().key = *pNextKey;
+    } else {
+      heap_.front() = heap_.back();
+      heap_.pop_back();
+    }
+    SiftDown();
+  }
+
+ private:
+  void SiftDown() {
+    const size_t n = heap_.size();
+    size_t i = 0;
     for (;;) {
       const size_t l = 2 * i + 1, r = l + 1;
       size_t best = i;
-      if (l < heap_.size() && Before(heap_[l], heap_[best])) best = l;
-      if (r < heap_.size() && Before(heap_[r], heap_[best])) best = r;
+      if (l < n && heap_[l] < heap_[best]) best = l;
+      if (r < n && heap_[r] < heap_[best]) best = r;
       if (best == i) return;
       std::swap(heap_[i], heap_[best]);
       i = best;
     }
   }
-  HashBucket* table_;
-  std::vector<uint16_t> heap_;
+  std::vector<Head> heap_;
 };
 
 }  // namespace
@@ -114,41 +114,45 @@ void WriteIndexSections(NodelistDesc* pndl) {
 
   // Address index: merge the sorted buckets.
   uint32_t offRunning = 0;
-  BucketHeap heap(table);
+  BucketHeap heap;
   for (uint16_t b = 0; b < cBuckets; ++b) {
     HashBucket& bucket = table[b];
     bucket.baseOffset = offRunning;
     offRunning += static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.count);
     bucket.mergeNext = bucket.entries;
     bucket.cursor = 0;
-    if (bucket.count != 0) heap.Push(b);
+    if (bucket.count != 0) heap.Push({NetAddrKey(bucket.entries[0].addr), b});
   }
   pndl->offAddrIndex = pndl->offNodeIndex + offRunning;
 
-  std::vector<uint8_t> values;
-  values.reserve(4 * kAddrChunk);
+  std::vector<uint8_t> values(4 * kAddrChunk);
+  size_t cbValues = 0;
   auto flushValues = [&]() {
-    if (!values.empty() && std::fwrite(values.data(), 1, values.size(), pfileNdx) != values.size()) {
+    if (cbValues != 0 && std::fwrite(values.data(), 1, cbValues, pfileNdx) != cbValues) {
       WriteFailure("! Can't write: %s (addr index)\n");
     }
-    values.clear();
+    cbValues = 0;
   };
   const bool fVerbose = IsVerbose();
   while (!heap.Empty()) {
-    HashBucket& bucket = table[heap.Top()];
+    HashBucket& bucket = table[heap.TopBucket()];
     const NetAddr addr = bucket.mergeNext->addr;
-    const uint32_t value = bucket.baseOffset + static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.cursor);
-    uint8_t le[4];
-    PutU32(le, value);
-    values.insert(values.end(), le, le + 4);
-    if (values.size() >= 4 * kAddrChunk) flushValues();
+    PutU32(values.data() + cbValues,
+           bucket.baseOffset + static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.cursor));
+    cbValues += 4;
+    if (cbValues == values.size()) flushValues();
     if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", addr.zone, addr.net, addr.node, addr.point);
     if (addr.zone == 0) {
       std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, addr.net, addr.node, addr.point);
     }
     ++bucket.mergeNext;
     ++bucket.cursor;
-    heap.Advance();
+    if (bucket.cursor < bucket.count) {
+      const uint64_t key = NetAddrKey(bucket.mergeNext->addr);
+      heap.ReplaceTop(&key);
+    } else {
+      heap.ReplaceTop(nullptr);
+    }
     ProgressTick(fVerbose ? '\n' : '.');
   }
   flushValues();

@@ -125,7 +125,10 @@ void BuildIndex() {
     ShowMessage("! Can't open: %s -- %s.\n", Run.IndexPath, std::strerror(errno));
     FatalExit();
   }
-  std::setvbuf(pfileNdx, nullptr, _IOFBF, kWriteBufferSize);
+  // The buffer outlives every write: the file is closed before this returns,
+  // and a fatal exit flushes it while this frame still stands.
+  std::vector<char> writeBuffer(kWriteBufferSize);
+  std::setvbuf(pfileNdx, writeBuffer.data(), _IOFBF, writeBuffer.size());
   std::printf("Creating file: %s\n", Run.IndexPath);
 
   // Until the real header is written the file matches no configuration, so

@@ -22,6 +22,12 @@ int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2);
 // with a NetAddr.
 int CompareNetAddrQ(const void* p1, const void* p2);
 
+// The address as one number with the same order: zone, net, node, point
+// from the most significant 16 bits down.
+inline uint64_t NetAddrKey(const NetAddr& a) {
+  return (uint64_t{a.zone} << 48) | (uint64_t{a.net} << 32) | (uint64_t{a.node} << 16) | a.point;
+}
+
 // True for a character of "0123456789:/." (NUL excluded).
 bool IsNetAddrChar(char ch);
 // True when ch occurs in pch before its first white-space character or its end.

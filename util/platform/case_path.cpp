@@ -49,8 +49,8 @@ std::string ResolveCasePath(const char* pszPath) {
   std::string dirForSearch;  // "" means the current directory
   size_t i = 0;
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-    result = "/";
-    dirForSearch = "/";
+    result.push_back('/');
+    dirForSearch.push_back('/');
     i = 1;
   }
   bool fResolving = true;  // stop searching once a component does not exist
