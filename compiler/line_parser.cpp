@@ -32,13 +32,11 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   // Commas end the fields; underscores read as blanks. Only the keyword, the
   // number and the sysop name are ever read, so the line is split up to the
   // end of the name field and the rest is left as it is.
-  const size_t len = std::strlen(psz);
-  char* const pEnd = psz + len;
   char* aField[kMaxFields] = {};
   int cFields = 0;
   for (char* p = psz; cFields < kMaxFields;) {
     aField[cFields++] = p;
-    char* comma = static_cast<char*>(std::memchr(p, ',', static_cast<size_t>(pEnd - p)));
+    char* comma = std::strchr(p, ',');
     if (comma == nullptr) break;
     *comma = '\0';
     p = comma + 1;
@@ -105,7 +103,7 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
 
   // A line with fewer than five fields is filed under an empty name; the
   // line feed after a last-field name is not part of it.
-  char* pszName = cFields > kNameField ? aField[kNameField] : psz + len;
+  char* pszName = cFields > kNameField ? aField[kNameField] : aField[cFields - 1] + std::strlen(aField[cFields - 1]);
   const size_t cchName = std::strlen(pszName);
   if (cchName > 0 && pszName[cchName - 1] == '\n') pszName[cchName - 1] = '\0';
 
@@ -141,8 +139,10 @@ void ScanNodelist(NodelistDesc* pndl) {
     ++Parse.lineNumber;
     // Only the first characters of an over-long line are parsed; the rest of
     // it up to its line feed has been read and is dropped.
-    const size_t cch = reader.KeptLength() < NODELIST_LINE_MAX ? reader.KeptLength() : NODELIST_LINE_MAX;
-    std::memcpy(szLine, reader.Text(), cch);
+    const std::string_view body = reader.Body();
+    size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
+    std::memcpy(szLine, body.data(), cch);
+    if (cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed()) szLine[cch++] = '\n';
     szLine[cch] = '\0';
     if (szLine[0] == '\n' || szLine[0] == ' ' || szLine[0] == ';') continue;
     ParseNodelistLine(pndl, fPointlist, szLine, static_cast<uint32_t>(reader.LineOffset()));

@@ -74,11 +74,14 @@ void SortBuckets() {
   for (uint16_t b = 0; b < Run.HashSize; ++b) {
     HashBucket& bucket = Run.HashTable[b];
     if (bucket.count == 0) continue;
-    // Stable, so that equal addresses keep the order of the file.
-    std::stable_sort(bucket.entries, bucket.entries + bucket.count,
-                     [](const NodeEntry& a, const NodeEntry& c) {
-                       return NetAddrKey(a.addr) < NetAddrKey(c.addr);
-                     });
+    // Stable, so that equal addresses keep the order of the file. A nodelist
+    // comes mostly in address order, so a bucket is often sorted already.
+    const auto byAddress = [](const NodeEntry& a, const NodeEntry& c) {
+      return NetAddrKey(a.addr) < NetAddrKey(c.addr);
+    };
+    if (!std::is_sorted(bucket.entries, bucket.entries + bucket.count, byAddress)) {
+      std::stable_sort(bucket.entries, bucket.entries + bucket.count, byAddress);
+    }
   }
 }
 

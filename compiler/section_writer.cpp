@@ -21,55 +21,34 @@ constexpr size_t kAddrChunk = 4096;  // address index values written at a time
   FatalExit();
 }
 
-// The merge takes the bucket whose next entry has the lowest address; among
-// equal addresses the lowest bucket. A binary heap over the bucket heads,
-// each with the key of its next entry.
-class BucketHeap {
- public:
-  struct Head {
-    uint64_t key;
-    uint16_t bucket;
-    bool operator<(const Head& o) const { return key != o.key ? key < o.key : bucket < o.bucket; }
-  };
-  bool Empty() const { return heap_.empty(); }
-  void Push(Head h) {
-    heap_.push_back(h);
-    size_t i = heap_.size() - 1;
-    while (i > 0) {
-      const size_t parent = (i - 1) / 2;
-      if (!(heap_[i] < heap_[parent])) break;
-      std::swap(heap_[i], heap_[parent]);
-      i = parent;
-    }
-  }
-  uint16_t TopBucket() const { return heap_.front().bucket; }
-  // The top bucket moved on: give it its next key, or drop it when exhausted.
-  void ReplaceTop(const uint64_t* pNextKey) {
-    if (pNextKey != nullptr) {
-      heap_.front().key = *pNextKey;
-    } else {
-      heap_.front() = heap_.back();
-      heap_.pop_back();
-    }
-    SiftDown();
-  }
-
- private:
-  void SiftDown() {
-    const size_t n = heap_.size();
-    size_t i = 0;
-    for (;;) {
-      const size_t l = 2 * i + 1, r = l + 1;
-      size_t best = i;
-      if (l < n && heap_[l] < heap_[best]) best = l;
-      if (r < n && heap_[r] < heap_[best]) best = r;
-      if (best == i) return;
-      std::swap(heap_[i], heap_[best]);
-      i = best;
-    }
-  }
-  std::vector<Head> heap_;
+// One node-index entry on its way into the address index.
+struct KeyedEntry {
+  uint64_t key;  // the address as one number
+  uint32_t pos;  // position in the node index
 };
+
+// Stable LSD radix sort by key, eight bits at a time; digits that every key
+// shares are skipped. Linear in the number of entries.
+void RadixSortByKey(std::vector<KeyedEntry>& v) {
+  constexpr int kDigits = 8;
+  std::vector<uint32_t> counts(kDigits * 256, 0);
+  for (const KeyedEntry& e : v) {
+    for (int d = 0; d < kDigits; ++d) ++counts[d * 256 + ((e.key >> (8 * d)) & 0xFF)];
+  }
+  std::vector<KeyedEntry> tmp(v.size());
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* c = counts.data() + d * 256;
+    if (c[(v.front().key >> (8 * d)) & 0xFF] == v.size()) continue;
+    uint32_t sum = 0;
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t n = c[i];
+      c[i] = sum;
+      sum += n;
+    }
+    for (const KeyedEntry& e : v) tmp[c[(e.key >> (8 * d)) & 0xFF]++] = e;
+    v.swap(tmp);
+  }
+}
 
 }  // namespace
 
@@ -112,18 +91,24 @@ void WriteIndexSections(NodelistDesc* pndl) {
     }
   }
 
-  // Address index: merge the sorted buckets.
+  // Address index: the entries in address order; among equal addresses the
+  // lower bucket first and, within a bucket, its own order. That is the order
+  // of a stable sort of the node index by address.
+  std::vector<KeyedEntry> order;
+  order.reserve(pndl->cNodes);
   uint32_t offRunning = 0;
-  BucketHeap heap;
   for (uint16_t b = 0; b < cBuckets; ++b) {
     HashBucket& bucket = table[b];
     bucket.baseOffset = offRunning;
+    for (uint8_t i = 0; i < bucket.count; ++i) {
+      order.push_back({NetAddrKey(bucket.entries[i].addr), static_cast<uint32_t>(order.size())});
+    }
     offRunning += static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.count);
-    bucket.mergeNext = bucket.entries;
-    bucket.cursor = 0;
-    if (bucket.count != 0) heap.Push({NetAddrKey(bucket.entries[0].addr), b});
+    bucket.mergeNext = bucket.entries + bucket.count;
+    bucket.cursor = bucket.count;
   }
   pndl->offAddrIndex = pndl->offNodeIndex + offRunning;
+  if (!order.empty()) RadixSortByKey(order);
 
   std::vector<uint8_t> values(4 * kAddrChunk);
   size_t cbValues = 0;
@@ -134,25 +119,16 @@ void WriteIndexSections(NodelistDesc* pndl) {
     cbValues = 0;
   };
   const bool fVerbose = IsVerbose();
-  while (!heap.Empty()) {
-    HashBucket& bucket = table[heap.TopBucket()];
-    const NetAddr addr = bucket.mergeNext->addr;
-    PutU32(values.data() + cbValues,
-           bucket.baseOffset + static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.cursor));
+  for (const KeyedEntry& e : order) {
+    PutU32(values.data() + cbValues, static_cast<uint32_t>(NODE_ENTRY_SIZE * e.pos));
     cbValues += 4;
     if (cbValues == values.size()) flushValues();
-    if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", addr.zone, addr.net, addr.node, addr.point);
-    if (addr.zone == 0) {
-      std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, addr.net, addr.node, addr.point);
-    }
-    ++bucket.mergeNext;
-    ++bucket.cursor;
-    if (bucket.cursor < bucket.count) {
-      const uint64_t key = NetAddrKey(bucket.mergeNext->addr);
-      heap.ReplaceTop(&key);
-    } else {
-      heap.ReplaceTop(nullptr);
-    }
+    const unsigned zone = static_cast<unsigned>(e.key >> 48);
+    const unsigned net = static_cast<unsigned>((e.key >> 32) & 0xFFFF);
+    const unsigned node = static_cast<unsigned>((e.key >> 16) & 0xFFFF);
+    const unsigned point = static_cast<unsigned>(e.key & 0xFFFF);
+    if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", zone, net, node, point);
+    if (zone == 0) std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, net, node, point);
     ProgressTick(fVerbose ? '\n' : '.');
   }
   flushValues();

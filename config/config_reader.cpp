@@ -114,8 +114,9 @@ void ReadConfigFile(const char* pszCfgFile) {
       FatalExit();
     }
     // The text ends at its line feed, or at a NUL byte inside it.
-    const size_t cch = strnlen(reader.Text(), static_cast<size_t>(cchText));
-    std::memcpy(ConfigReader.szLine, reader.Text(), cch);
+    const std::string_view body = reader.Body();
+    const size_t cch = strnlen(body.data(), body.size());
+    std::memcpy(ConfigReader.szLine, body.data(), cch);
     ConfigReader.szLine[cch] = '\0';
     HandleLine(ConfigReader.szLine);
   }

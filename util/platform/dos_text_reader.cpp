@@ -7,10 +7,16 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 DosTextReader::DosTextReader(FILE* pfile, size_t cbBuffer)
-    : pfile_(pfile), buffer_(cbBuffer < 16 ? 16 : cbBuffer), line_(KeepLimit() + 1, '\0') {}
+    : pfile_(pfile), buffer_(cbBuffer < 16 ? 16 : cbBuffer) {
+  spill_.reserve(KeepLimit());
+}
 
 bool DosTextReader::Refill() {
   if (eof_ || error_ || pfile_ == nullptr) return false;
+  if (ctrlZ_) {
+    eof_ = true;
+    return false;
+  }
   pos_ = 0;
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), pfile_);
   if (end_ == 0) {
@@ -18,53 +24,80 @@ bool DosTextReader::Refill() {
     else eof_ = true;
     return false;
   }
+  // Nothing after a Ctrl-Z is data.
+  if (const void* z = std::memchr(buffer_.data(), kCtrlZ, end_)) {
+    end_ = static_cast<size_t>(static_cast<const char*>(z) - buffer_.data());
+    ctrlZ_ = true;
+    if (end_ == 0) {
+      eof_ = true;
+      return false;
+    }
+  }
   return true;
 }
 
-void DosTextReader::Keep(const char* p, size_t n) {
-  const size_t room = KeepLimit() - kept_;
-  const size_t take = n < room ? n : room;
-  std::memcpy(line_.data() + kept_, p, take);
-  kept_ += take;
-}
-
 bool DosTextReader::ReadLine() {
-  kept_ = 0;
+  lineOffset_ = offset_;
   physical_ = 0;
   hasLineFeed_ = false;
-  lineOffset_ = offset_;
+  body_ = nullptr;
+  cchBody_ = 0;
+  text_.clear();
+  spill_.clear();
+  bool fSpilled = false;
   bool fLastWasCR = false;
-  while (!hasLineFeed_) {
+  for (;;) {
     if (pos_ == end_ && !Refill()) break;
     const char* start = buffer_.data() + pos_;
     const size_t avail = end_ - pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
-    const size_t scan = lf ? static_cast<size_t>(lf - start) : avail;
-    const char* z = static_cast<const char*>(std::memchr(start, kCtrlZ, scan));
-    const size_t n = z ? static_cast<size_t>(z - start) : scan;
-    Keep(start, n);
-    physical_ += n;
+    const size_t n = lf ? static_cast<size_t>(lf - start) : avail;
+    if (lf != nullptr && !fSpilled) {
+      // The whole line lies in the buffer: no copy.
+      size_t cch = n;
+      if (cch > 0 && start[cch - 1] == '\r') --cch;  // CR LF reads as LF
+      body_ = start;
+      cchBody_ = cch < KeepLimit() ? cch : KeepLimit();
+      physical_ = cch + 1;
+      hasLineFeed_ = true;
+      pos_ += n + 1;
+      offset_ += n + 1;
+      return true;
+    }
+    // The line goes on in the next read: keep what fits.
+    const size_t room = KeepLimit() + 1 - spill_.size();
+    spill_.insert(spill_.end(), start, start + (n < room ? n : room));
     if (n > 0) fLastWasCR = start[n - 1] == '\r';
+    physical_ += n;
     pos_ += n;
     offset_ += n;
-    if (z != nullptr) {  // the data ends at a Ctrl-Z
-      eof_ = true;
-      pos_ = end_;
-      break;
-    }
+    fSpilled = true;
     if (lf != nullptr) {
-      // A carriage return right before the line feed goes with it.
       if (fLastWasCR) {
+        if (spill_.size() == physical_) spill_.pop_back();
         --physical_;
-        if (kept_ > physical_) kept_ = static_cast<size_t>(physical_);
       }
-      Keep("\n", 1);
       ++physical_;
       ++pos_;
       ++offset_;
       hasLineFeed_ = true;
+      break;
     }
   }
-  line_[kept_] = '\0';
+  body_ = spill_.data();
+  cchBody_ = spill_.size() < KeepLimit() ? spill_.size() : KeepLimit();
   return physical_ > 0 || hasLineFeed_;
+}
+
+size_t DosTextReader::KeptLength() const {
+  return physical_ < KeepLimit() ? static_cast<size_t>(physical_) : KeepLimit();
+}
+
+const char* DosTextReader::Text() const {
+  if (text_.empty()) {
+    text_.assign(body_, body_ + cchBody_);
+    if (hasLineFeed_ && text_.size() < KeptLength()) text_.push_back('\n');
+    text_.push_back('\0');
+  }
+  return text_.data();
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <string_view>
 #include <vector>
 
 class DosTextReader {
@@ -13,13 +13,15 @@ class DosTextReader {
   explicit DosTextReader(FILE* pfile, size_t cbBuffer = 64 * 1024);
 
   // Reads the next physical line. Returns false when nothing could be read
-  // (end of data or a read error). The line keeps at most KeepLimit()
-  // characters of its translated text, its line feed included.
+  // (end of data or a read error).
   bool ReadLine();
 
-  // The kept text of the last line (NUL-terminated) and its size.
-  const char* Text() const { return line_.data(); }
-  size_t KeptLength() const { return kept_; }
+  // The last line's translated text without its line feed, at most
+  // KeepLimit() characters (the rest of a longer line has been read and dropped).
+  std::string_view Body() const { return std::string_view(body_, cchBody_); }
+  // The kept text with its line feed (when it fits in KeepLimit()), NUL-terminated.
+  const char* Text() const;
+  size_t KeptLength() const;
   // Characters of the last line after translation, its line feed included.
   uint64_t PhysicalLength() const { return physical_; }
   bool EndsWithLineFeed() const { return hasLineFeed_; }
@@ -35,15 +37,17 @@ class DosTextReader {
 
  private:
   bool Refill();
-  void Keep(const char* p, size_t n);
 
   FILE* pfile_;
   std::vector<char> buffer_;
   size_t pos_ = 0;
-  size_t end_ = 0;
+  size_t end_ = 0;              // end of the data in the buffer (a Ctrl-Z cuts it)
   uint64_t offset_ = 0;
-  std::vector<char> line_;
-  size_t kept_ = 0;
+  bool ctrlZ_ = false;          // the data ends at the end of the buffer
+  std::vector<char> spill_;     // a line that spans two reads of the buffer
+  const char* body_ = nullptr;
+  size_t cchBody_ = 0;
+  mutable std::vector<char> text_;
   uint64_t physical_ = 0;
   bool hasLineFeed_ = false;
   uint64_t lineOffset_ = 0;
