@@ -62,54 +62,123 @@ std::string ThousandsOf(uint64_t n) {
   return out;
 }
 
-// Runs argv in directory pszDir with its output sent to pszOutput (or
-// /dev/null); measures wall time and the child's peak resident memory.
+// The benchmark's own program file, for the measuring helper.
+std::string g_selfPath;
+
+// Forks, runs argv in the child and waits for it: wall time from fork to
+// wait4 and the child's rusage. Returns false when fork or wait4 fails.
+bool ForkExecWait(char** argv, bool fSearchPath, int fdCloseInChild, int* pStatus, double* pSeconds,
+                  struct rusage* pUsage) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (fdCloseInChild >= 0) close(fdCloseInChild);
+    if (fSearchPath) {
+      execvp(argv[0], argv);
+    } else {
+      execv(argv[0], argv);
+    }
+    _exit(127);
+  }
+  pid_t waited;
+  do {
+    waited = wait4(pid, pStatus, 0, pUsage);
+  } while (waited < 0 && errno == EINTR);
+  *pSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return waited == pid;
+}
+
+// zeduzuv_bench --measure <fd> <0|1 search PATH> <program> [args...]
+//
+// Runs the program as its own child and writes "status maxrss seconds" to
+// fd. The detour gives an honest peak: Linux counts in a child's ru_maxrss
+// the resident memory it had before exec, which after a fork is that of the
+// parent; this small, freshly started helper is what the measured program is
+// forked from, not the benchmark with its generated nodelists.
+int MeasureHelper(int argc, char** argv) {
+  if (argc < 5) return 2;
+  int fd = std::atoi(argv[2]);
+  bool fSearchPath = argv[3][0] == '1';
+  int status = 0;
+  double seconds = 0;
+  struct rusage usage {};
+  if (!ForkExecWait(argv + 4, fSearchPath, fd, &status, &seconds, &usage)) return 3;
+  char szReply[128];
+  int cch = std::snprintf(szReply, sizeof szReply, "%d %ld %.9f\n", status, static_cast<long>(usage.ru_maxrss),
+                          seconds);
+  return write(fd, szReply, static_cast<size_t>(cch)) == cch ? 0 : 4;
+}
+
+// Runs args in directory pszDir with its output sent to pszOutput (or
+// /dev/null), through the measuring helper; gives wall time, exit status and
+// peak resident memory (ru_maxrss, kilobytes on Linux).
 ChildResult RunChild(const std::vector<std::string>& args, const char* pszDir, const char* pszOutput,
                      bool fSearchPath) {
+  ChildResult result;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    std::fprintf(stderr, "zeduzuv_bench: pipe failed: %s\n", std::strerror(errno));
+    return result;
+  }
+  std::vector<std::string> helperArgs = {g_selfPath, "--measure", std::to_string(fds[1]), fSearchPath ? "1" : "0"};
+  helperArgs.insert(helperArgs.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
+  for (const std::string& s : helperArgs) argv.push_back(const_cast<char*>(s.c_str()));
   argv.push_back(nullptr);
 
-  ChildResult result;
-  auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid < 0) {
     std::fprintf(stderr, "zeduzuv_bench: fork failed: %s\n", std::strerror(errno));
+    close(fds[0]);
+    close(fds[1]);
     return result;
   }
   if (pid == 0) {
+    close(fds[0]);
     int fd = pszOutput != nullptr ? open(pszOutput, O_WRONLY | O_CREAT | O_TRUNC, 0644)
                                   : open("/dev/null", O_WRONLY);
     if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(pszDir) != 0) {
       _exit(126);
     }
     close(fd);
-    if (fSearchPath) {
-      execvp(argv[0], argv.data());
-    } else {
-      execv(argv[0], argv.data());
-    }
+    execv(argv[0], argv.data());
     _exit(127);
   }
-  int status = 0;
-  struct rusage usage {};
+  close(fds[1]);
+  std::string reply;
+  char buf[256];
+  ssize_t cb;
+  while ((cb = read(fds[0], buf, sizeof buf)) != 0) {
+    if (cb < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    reply.append(buf, static_cast<size_t>(cb));
+  }
+  close(fds[0]);
+  int helperStatus = 0;
   pid_t waited;
   do {
-    waited = wait4(pid, &status, 0, &usage);
+    waited = waitpid(pid, &helperStatus, 0);
   } while (waited < 0 && errno == EINTR);
-  auto end = std::chrono::steady_clock::now();
-  if (waited != pid) {
-    std::fprintf(stderr, "zeduzuv_bench: wait4 failed: %s\n", std::strerror(errno));
+  long maxRss = 0;
+  if (waited != pid || !WIFEXITED(helperStatus) || WEXITSTATUS(helperStatus) != 0 ||
+      std::sscanf(reply.c_str(), "%d %ld %lf", &result.status, &maxRss, &result.seconds) != 3) {
+    std::string why = waited == pid && WIFEXITED(helperStatus)
+                          ? "exit code " + std::to_string(WEXITSTATUS(helperStatus))
+                          : std::string("no status");
+    std::fprintf(stderr, "zeduzuv_bench: could not run %s (in %s): the measuring helper failed (%s)\n",
+                 args[0].c_str(), pszDir, why.c_str());
     return result;
   }
   result.fStarted = true;
-  result.status = status;
-  result.seconds = std::chrono::duration<double>(end - start).count();
-  result.maxRssKiB = usage.ru_maxrss;  // kilobytes on Linux
+  result.maxRssKiB = maxRss;
   return result;
 }
 
 std::string DescribeStatus(int status) {
+  std::fflush(stdout);
   if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
   return "status " + std::to_string(status);
@@ -171,6 +240,7 @@ bool Compile(const std::string& binary, const std::string& dir, const Case& c, C
   }
   uint64_t cbExpected = 78 + 286 + 1024 + 18 * uint64_t{c.cEntries};
   uint64_t cbIndex = 0;
+  std::fflush(stdout);
   if (!FileSize(ndxPath, &cbIndex)) {
     std::fprintf(stderr, "zeduzuv_bench: the run wrote no index %s\n", ndxPath.c_str());
     return false;
@@ -242,6 +312,7 @@ const char* Verdict(bool fPass) { return fPass ? "PASS" : "MISS"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--measure") == 0) return MeasureHelper(argc, argv);
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr,
                  "usage: zeduzuv_bench <zeduzuv-binary> <work-dir> [runs]\n"
@@ -263,6 +334,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string binary = szPath;
+  ssize_t cchSelf = readlink("/proc/self/exe", szPath, sizeof szPath - 1);
+  if (cchSelf > 0) {
+    szPath[cchSelf] = '\0';
+  } else if (realpath(argv[0], szPath) == nullptr) {
+    std::fprintf(stderr, "zeduzuv_bench: can't find its own program file\n");
+    return 1;
+  }
+  g_selfPath = szPath;
   {
     // Create the work directory and its parents.
     std::string dir = argv[2];
@@ -318,11 +397,17 @@ int main(int argc, char** argv) {
               perEntrySmall * 1e6, ThousandsOf(small.cEntries).c_str(), perEntryLarge * 1e6,
               ThousandsOf(large.cEntries).c_str(), perEntryRatio);
   std::printf("\nTargets:\n");
-  std::printf("  %s entries compile within %.0fx wc -l    %7.1fx     %s\n", ThousandsOf(large.cEntries).c_str(),
-              kTargetWcRatio, wcRatio, Verdict(wcRatio <= kTargetWcRatio));
-  std::printf("  time per entry large/small at most %.1f   %7.2f      %s\n", kTargetPerEntryRatio, perEntryRatio,
-              Verdict(perEntryRatio <= kTargetPerEntryRatio));
-  std::printf("  peak resident memory under %.0f MiB       %7.1f MiB  %s\n", kTargetRssMiB, rssMiB,
-              Verdict(rssMiB < kTargetRssMiB));
+  char szLabel[80];
+  char szValue[32];
+  std::snprintf(szLabel, sizeof szLabel, "%s-entry compile within %.0fx wc -l", ThousandsOf(large.cEntries).c_str(),
+                kTargetWcRatio);
+  std::snprintf(szValue, sizeof szValue, "%.1fx", wcRatio);
+  std::printf("  %-44s %10s  %s\n", szLabel, szValue, Verdict(wcRatio <= kTargetWcRatio));
+  std::snprintf(szLabel, sizeof szLabel, "time per entry, large/small, at most %.1f", kTargetPerEntryRatio);
+  std::snprintf(szValue, sizeof szValue, "%.2f", perEntryRatio);
+  std::printf("  %-44s %10s  %s\n", szLabel, szValue, Verdict(perEntryRatio <= kTargetPerEntryRatio));
+  std::snprintf(szLabel, sizeof szLabel, "peak resident memory under %.0f MiB", kTargetRssMiB);
+  std::snprintf(szValue, sizeof szValue, "%.1f MiB", rssMiB);
+  std::printf("  %-44s %10s  %s\n", szLabel, szValue, Verdict(rssMiB < kTargetRssMiB));
   return 0;
 }

@@ -37,6 +37,16 @@ constexpr std::array<std::string_view, 96> kLastNames = {
     "Ormsby", "Lockhart", "Brandt", "Falk", "Stroud", "Varga", "Novak", "Horvat", "Ekberg", "Lund",
     "Salo", "Virtanen", "Costa"};
 
+// Invented surnames are built from these two halves as well.
+constexpr std::array<std::string_view, 32> kSurnameStarts = {
+    "Ash", "Bel", "Brom", "Cal", "Dun", "Eck", "Fal", "Gar", "Hal", "Ing", "Kel", "Lam", "Mar", "Nor", "Ost", "Pen",
+    "Quil", "Ros", "Sal", "Tor", "Ul", "Van", "Wal", "Yard", "Zell", "Berg", "Crane", "Drum", "Fen", "Hart", "Lind",
+    "Stein"};
+
+constexpr std::array<std::string_view, 24> kSurnameEnds = {
+    "worth", "berg", "ley", "ford", "mann", "sen", "strom", "ovich", "escu", "ini", "ard", "bury",
+    "holt", "ski", "ova", "aker", "ton", "well", "dahl", "quist", "ridge", "by", "ham", "court"};
+
 constexpr std::array<std::string_view, 40> kPlacePrefixes = {
     "Alder", "Brack", "Cedar", "Elm", "Fern", "Glen", "Hollow", "Iron", "Juniper", "Kestrel",
     "Lark", "Marsh", "Nettle", "Oak", "Pike", "Quarry", "Raven", "Sorrel", "Thorn", "Umber",
@@ -50,11 +60,13 @@ constexpr std::array<std::string_view, 16> kPlaceSuffixes = {
 constexpr std::array<std::string_view, 8> kPlaceExtras = {
     "", "", "", "", "_Falls", "_Harbor", "_Crossing", "_Heights"};
 
-constexpr std::array<std::string_view, 40> kSystemWords = {
-    "Silver", "Quiet", "Rusty", "Blue", "Midnight", "Copper", "Old", "Lost", "Northern", "Golden",
-    "Foggy", "Crooked", "Hidden", "Lucky", "Salty", "Windy", "Lonely", "Electric", "Velvet", "Cosmic",
-    "Anchor", "Lantern", "Kettle", "Harbor", "Pines", "Mill", "Owl", "Lighthouse", "Meadow", "Garden",
-    "Circuit", "Terminal", "Archive", "Station", "Tower", "Attic", "Cellar", "Workshop", "Orchard", "Bridge"};
+constexpr std::array<std::string_view, 24> kSystemAdjectives = {
+    "Silver", "Quiet", "Rusty", "Blue", "Midnight", "Copper", "Old", "Lost", "Northern", "Golden", "Foggy", "Crooked",
+    "Hidden", "Lucky", "Salty", "Windy", "Lonely", "Electric", "Velvet", "Cosmic", "Green", "Sleepy", "Red", "Iron"};
+
+constexpr std::array<std::string_view, 24> kSystemNouns = {
+    "Anchor", "Lantern", "Kettle", "Harbor", "Pines", "Mill", "Owl", "Lighthouse", "Meadow", "Garden", "Circuit", "Terminal",
+    "Archive", "Station", "Tower", "Attic", "Cellar", "Workshop", "Orchard", "Bridge", "Fox", "Comet", "Dragon", "Modem"};
 
 constexpr std::array<std::string_view, 10> kSystemSuffixes = {
     "BBS", "BBS", "Online", "Exchange", "Board", "Mailbox", "Systems", "Link", "Net", "Point"};
@@ -137,9 +149,9 @@ std::string Generator::Place() {
 }
 
 std::string Generator::SystemName() {
-  std::string s(Pick(kSystemWords));
+  std::string s(Pick(kSystemAdjectives));
   s += '_';
-  s += Pick(kSystemWords);
+  s += Pick(kSystemNouns);
   if (Chance(70)) {
     s += '_';
     s += Pick(kSystemSuffixes);
@@ -156,7 +168,12 @@ bool Generator::SysopName(std::string* pName) {
       name += static_cast<char>('A' + Below(26));
       name += "._";
     }
-    name += Pick(kLastNames);
+    if (Chance(50)) {
+      name += Pick(kLastNames);
+    } else {
+      name += Pick(kSurnameStarts);
+      name += Pick(kSurnameEnds);
+    }
     uint32_t h = GenHashName(name);
     if (buckets_[h] < kGenBucketLimit) {
       ++buckets_[h];
@@ -208,7 +225,7 @@ void Generator::AppendFlags(bool fPhone, bool fPrivate) {
   if (Chance(20)) out_ += ",ITN";
   if (Chance(45)) {
     out_ += ",INA:";
-    out_ += Pick(kSystemWords);
+    out_ += Pick(kSystemNouns);
     out_ += std::to_string(Below(1000));
     out_ += ".example.net";
   }
@@ -284,7 +301,7 @@ bool Generator::Zone(uint32_t zone, uint32_t budget) {
 
 bool Generator::Region(uint32_t region, uint32_t budget) {
   std::string place = Place();
-  Line line{"Region", region, "Region_" + std::to_string(region) + "_" + std::string(Pick(kSystemWords)),
+  Line line{"Region", region, "Region_" + std::to_string(region) + "_" + std::string(Pick(kSystemNouns)),
             place, {}, false};
   if (!SysopName(&line.sysop)) return false;
   Emit(line);

@@ -4,8 +4,9 @@
 #   examples/run-demo.sh <path-to-zeduzuv>
 #
 # The index and the log are written to build/demo/ at the top of the
-# repository; whatever an earlier demo left there is removed first, so the
-# first run always builds the index and the second finds it up to date.
+# repository. The first run builds the index when it is missing or no longer
+# matches the example files; the second finds it up to date. A later demo
+# finds it up to date from the start, just as a nightly run would.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -28,13 +29,7 @@ root=$(dirname -- "$examples")
 demo="$root/build/demo"
 mkdir -p -- "$demo"
 
-# The program upper-cases the names it creates, so match either case.
-shopt -s nullglob nocaseglob
-for f in "$demo"/zeduzuv.nd[x] "$demo"/zeduzuv.lo[g]; do
-  rm -f -- "$f"
-done
-shopt -u nocaseglob
-
+shopt -s nullglob
 cd -- "$examples"
 
 run() {
@@ -47,7 +42,8 @@ run() {
   fi
 }
 
-echo "=== First run: no index yet, so zeduzuv compiles the newest nodelist.nnn and points.lst into build/demo"
+echo "=== First run: zeduzuv checks build/demo's index against the newest nodelist.nnn and points.lst"
+echo "=== and compiles them when the index is missing or out of date"
 run /V /Czeduzuv.cfg
 echo
 echo "=== Second run: nothing has changed, so the index is up to date and nothing is compiled"
@@ -60,6 +56,6 @@ shopt -u nocaseglob
 if [ ${#logs[@]} -eq 0 ]; then
   echo "=== No log file was written to $demo"
 else
-  echo "=== Log file ${logs[0]#"$root"/}"
-  cat -- "${logs[0]}"
+  echo "=== Last lines of the log file ${logs[0]#"$root"/} (it only ever grows)"
+  tail -n 16 -- "${logs[0]}"
 fi
