@@ -43,8 +43,9 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
     return nullptr;
   }
   // Cut the file only once the lock is held, so that a reader holding it
-  // never sees it shrink.
-  if (fTruncate && ftruncate(fd, 0) != 0) {
+  // never sees it shrink. Devices are not cut, as an fopen would not.
+  struct stat st {};
+  if (fTruncate && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
     const int saved = errno;
     close(fd);
     errno = saved;
