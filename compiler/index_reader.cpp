@@ -1,5 +1,10 @@
 #include "compiler/index_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -72,14 +77,14 @@ std::string SysopNameOfLine(const std::string& line) {
 }
 
 bool IndexReader::Open(const std::string& path) {
-  *this = IndexReader();
-  file_.open(path, std::ios::binary);
-  if (!file_.is_open()) {
-    error_ = "can't open " + path;
+  Close();
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = "can't open " + path + ": " + std::strerror(errno);
     return false;
   }
-  file_.seekg(0, std::ios::end);
-  cbFile_ = static_cast<uint64_t>(file_.tellg());
+  const off_t end = lseek(fd_, 0, SEEK_END);
+  cbFile_ = end < 0 ? 0 : static_cast<uint64_t>(end);
 
   uint8_t header[INDEX_HEADER_SIZE];
   if (!ReadAt(0, header, sizeof header)) {
@@ -96,17 +101,36 @@ bool IndexReader::Open(const std::string& path) {
     }
     descs_.push_back(DecodeNodelistDesc(record));
   }
-  lists_.resize(descs_.size());
+  bucketStarts_.resize(descs_.size());
+  listFds_.assign(descs_.size(), -1);
   return true;
+}
+
+void IndexReader::Close() {
+  if (fd_ >= 0) close(fd_);
+  for (int fd : listFds_) {
+    if (fd >= 0) close(fd);
+  }
+  fd_ = -1;
+  cbFile_ = 0;
+  error_.clear();
+  header_ = {};
+  descs_.clear();
+  bucketStarts_.clear();
+  listFds_.clear();
 }
 
 bool IndexReader::ReadAt(uint64_t off, void* p, uint64_t cb) {
   if (off > cbFile_ || cb > cbFile_ - off) return false;
-  if (cb == 0) return true;
-  file_.clear();
-  file_.seekg(static_cast<std::streamoff>(off));
-  file_.read(static_cast<char*>(p), static_cast<std::streamsize>(cb));
-  return static_cast<uint64_t>(file_.gcount()) == cb;
+  auto* pb = static_cast<char*>(p);
+  while (cb > 0) {
+    const ssize_t n = pread(fd_, pb, cb, static_cast<off_t>(off));
+    if (n <= 0) return false;
+    pb += n;
+    off += static_cast<uint64_t>(n);
+    cb -= static_cast<uint64_t>(n);
+  }
+  return true;
 }
 
 bool IndexReader::ReadEntry(const NodelistDesc& d, uint32_t offEntry, NodeEntry* pEntry) {
@@ -280,20 +304,29 @@ std::vector<IndexedNode> IndexReader::FindByName(size_t iDesc, const std::string
   std::vector<IndexedNode> found;
   if (iDesc >= descs_.size()) return found;
   const NodelistDesc& d = descs_[iDesc];
-  const std::vector<uint8_t> counts = HashCounts(iDesc);
-  if (counts.empty() || (d.cHashSize & (d.cHashSize - 1)) != 0) return found;
+  if (d.cHashSize == 0 || (d.cHashSize & (d.cHashSize - 1)) != 0) return found;
+  std::vector<uint32_t>& starts = bucketStarts_[iDesc];
+  if (starts.empty()) {
+    const std::vector<uint8_t> counts = HashCounts(iDesc);
+    if (counts.empty()) return found;
+    starts.push_back(0);
+    for (uint8_t c : counts) starts.push_back(starts.back() + c);
+  }
 
   const std::string key = WithBlanks(name);
   const uint16_t h = HashName(key.c_str(), d.cHashSize);
-  uint32_t first = 0;
-  for (uint16_t b = 0; b < h; ++b) first += counts[b];
-  const char chName = key.empty() ? '\0' : AsciiUpper(key[0]);
-
-  for (uint32_t i = 0; i < counts[h]; ++i) {
+  const uint8_t chName = key.empty() ? 0 : static_cast<uint8_t>(AsciiUpper(key[0]));
+  // The bucket's run of the node index, read in one piece.
+  const uint32_t cEntries = std::min(starts[h + 1], d.cNodes) - std::min(starts[h], d.cNodes);
+  std::vector<uint8_t> run(NODE_ENTRY_SIZE * cEntries);
+  if (!ReadAt(d.offNodeIndex + uint64_t{NODE_ENTRY_SIZE} * starts[h], run.data(), run.size())) {
+    return found;
+  }
+  for (uint32_t i = 0; i < cEntries; ++i) {
     IndexedNode node{};
-    node.offEntry = static_cast<uint32_t>(NODE_ENTRY_SIZE * (first + i));
-    if (!ReadEntry(d, node.offEntry, &node.entry)) break;
-    if (node.entry.chName != static_cast<uint8_t>(chName)) continue;
+    node.offEntry = static_cast<uint32_t>(NODE_ENTRY_SIZE * (starts[h] + i));
+    node.entry = DecodeNodeEntry(run.data() + NODE_ENTRY_SIZE * i);
+    if (node.entry.chName != chName) continue;
     if (fVerifyLine) {
       std::string line;
       if (!ReadLine(iDesc, node.entry.offLine, &line)) continue;
@@ -306,20 +339,31 @@ std::vector<IndexedNode> IndexReader::FindByName(size_t iDesc, const std::string
 
 bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
   if (iDesc >= descs_.size() || pLine == nullptr) return false;
-  if (lists_[iDesc] == nullptr) {
+  int& fd = listFds_[iDesc];
+  if (fd < 0) {
     // The stored path is upper-cased; the name on disk may not be.
     const NodelistDesc& d = descs_[iDesc];
     const std::string path(d.szPath, strnlen(d.szPath, DESC_PATH_SIZE));
-    auto in = std::make_unique<std::ifstream>(ResolveCasePath(path.c_str()), std::ios::binary);
-    if (!in->is_open()) return false;
-    lists_[iDesc] = std::move(in);
+    fd = open(ResolveCasePath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
   }
-  std::ifstream& in = *lists_[iDesc];
-  in.clear();
-  in.seekg(offLine);
   std::string line;
-  if (!in || !std::getline(in, line)) return false;
-  const bool fLineFeed = !in.eof();
+  char chunk[512];
+  uint64_t off = offLine;
+  bool fLineFeed = false;
+  for (;;) {
+    const ssize_t n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(off));
+    if (n < 0) return false;
+    if (n == 0) break;
+    const auto* lf = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(n)));
+    line.append(chunk, lf != nullptr ? static_cast<size_t>(lf - chunk) : static_cast<size_t>(n));
+    if (lf != nullptr) {
+      fLineFeed = true;
+      break;
+    }
+    off += static_cast<uint64_t>(n);
+  }
+  if (!fLineFeed && line.empty()) return false;  // at or beyond the end of the file
   const size_t ctrlZ = line.find(kCtrlZ);
   if (ctrlZ != std::string::npos) {
     line.resize(ctrlZ);

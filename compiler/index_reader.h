@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +16,16 @@ struct IndexedNode {
 
 class IndexReader {
  public:
+  IndexReader() = default;
+  IndexReader(const IndexReader&) = delete;
+  IndexReader& operator=(const IndexReader&) = delete;
+  ~IndexReader() { Close(); }
+
   // Opens the index and reads its header and descriptors. False when that
   // fails; Error() then says why.
   bool Open(const std::string& path);
   const std::string& Error() const { return error_; }
+  void Close();
 
   const IndexHeader& Header() const { return header_; }
   const std::vector<NodelistDesc>& Descriptors() const { return descs_; }
@@ -52,14 +56,16 @@ class IndexReader {
  private:
   bool ReadAt(uint64_t off, void* p, uint64_t cb);
   bool ReadEntry(const NodelistDesc& d, uint32_t offEntry, NodeEntry* pEntry);
-  void CheckDescriptor(size_t iDesc, std::vector<std::string>* pFaults);
 
-  std::ifstream file_;
+  int fd_ = -1;
   uint64_t cbFile_ = 0;
   std::string error_;
   IndexHeader header_ = {};
   std::vector<NodelistDesc> descs_;
-  std::vector<std::unique_ptr<std::ifstream>> lists_;  // nodelist files, opened on demand
+  // Per descriptor, filled on demand: where each bucket starts in the node
+  // index (in entries, one more than the buckets), and the nodelist file.
+  std::vector<std::vector<uint32_t>> bucketStarts_;
+  std::vector<int> listFds_;
 };
 
 // The sysop name that the compiler files a nodelist line under: the fifth

@@ -53,12 +53,14 @@ NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
   char szPath[PATH_SIZE] = {};
   std::memcpy(szPath, psz, cchPath);
   UpcaseString(szPath);
+  // A name with wildcards could be searched but never opened later.
+  const bool fWildcards = std::strpbrk(szPath, "*?") != nullptr;
   if (!GetFullPath(szPath, szPath)) {
-    ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
+    if (IsFullPathTooLong(szPath)) ConfigLineError("%s path is too long: '%s'\n", pszType, psz);
+    else ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
     FatalExit();
   }
-  // A name with wildcards could be searched but never opened later.
-  if (std::strpbrk(szPath, "*?") != nullptr) {
+  if (fWildcards) {
     ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
     FatalExit();
   }

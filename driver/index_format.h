@@ -1,11 +1,14 @@
 // The records of the index file: the header, one descriptor per nodelist file,
-// and the node entries. In memory they are plain structs; on disk they are
-// packed little-endian blocks of exactly 78, 286 and 14 bytes, written and read
-// field by field at the offsets below.
+// and the node entries: exactly 78, 286 and 14 bytes. In memory the records
+// have the fields of the file in the same order and places (32-bit fields that
+// do not fall on a 4-byte boundary are marked packed, so no padding creeps
+// in); on disk they are always written and read field by field, little-endian,
+// at the offsets below.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "support/list.h"
 #include "util/net_addr.h"
@@ -32,21 +35,21 @@ struct NodelistDesc {
   char szPath[DESC_PATH_SIZE];
   uint16_t wFileDate;
   uint16_t wFileTime;
-  uint32_t cbFile;
-  uint32_t cNodes;
+  uint32_t cbFile __attribute__((packed));
+  uint32_t cNodes __attribute__((packed));
   uint16_t cHashSize;
   uint16_t wDefZone;
   uint16_t wFlags;
-  uint32_t offHashCount;
-  uint32_t offNodeIndex;
-  uint32_t offAddrIndex;
+  uint32_t offHashCount __attribute__((packed));
+  uint32_t offNodeIndex __attribute__((packed));
+  uint32_t offAddrIndex __attribute__((packed));
 };
 
 struct NodeEntry {
   NetAddr addr;
   uint8_t chName;
   uint8_t bType;
-  uint32_t offLine;
+  uint32_t offLine __attribute__((packed));
 };
 
 // One element of the descriptor list: the two links, then the record.
@@ -80,6 +83,31 @@ constexpr size_t INDEX_HEADER_SIZE = hdr_off::end;
 constexpr size_t NODELIST_DESC_SIZE = desc_off::end;
 constexpr size_t NODE_ENTRY_SIZE = entry_off::end;
 static_assert(INDEX_HEADER_SIZE == 78 && NODELIST_DESC_SIZE == 286 && NODE_ENTRY_SIZE == 14);
+
+// The in-memory records have exactly the layout of the file.
+static_assert(std::is_standard_layout_v<IndexHeader> && sizeof(IndexHeader) == INDEX_HEADER_SIZE);
+static_assert(offsetof(IndexHeader, achMagic) == hdr_off::achMagic &&
+              offsetof(IndexHeader, wVersion) == hdr_off::wVersion &&
+              offsetof(IndexHeader, cDesc) == hdr_off::cDesc &&
+              offsetof(IndexHeader, cIncludeZone) == hdr_off::cIncludeZone &&
+              offsetof(IndexHeader, aIncludeZone) == hdr_off::aIncludeZone &&
+              offsetof(IndexHeader, cExcludeZone) == hdr_off::cExcludeZone &&
+              offsetof(IndexHeader, aExcludeZone) == hdr_off::aExcludeZone);
+static_assert(std::is_standard_layout_v<NodelistDesc> && sizeof(NodelistDesc) == NODELIST_DESC_SIZE);
+static_assert(offsetof(NodelistDesc, wFileDate) == desc_off::wFileDate &&
+              offsetof(NodelistDesc, wFileTime) == desc_off::wFileTime &&
+              offsetof(NodelistDesc, cbFile) == desc_off::cbFile &&
+              offsetof(NodelistDesc, cNodes) == desc_off::cNodes &&
+              offsetof(NodelistDesc, cHashSize) == desc_off::cHashSize &&
+              offsetof(NodelistDesc, wDefZone) == desc_off::wDefZone &&
+              offsetof(NodelistDesc, wFlags) == desc_off::wFlags &&
+              offsetof(NodelistDesc, offHashCount) == desc_off::offHashCount &&
+              offsetof(NodelistDesc, offNodeIndex) == desc_off::offNodeIndex &&
+              offsetof(NodelistDesc, offAddrIndex) == desc_off::offAddrIndex);
+static_assert(std::is_standard_layout_v<NodeEntry> && sizeof(NodeEntry) == NODE_ENTRY_SIZE);
+static_assert(offsetof(NodeEntry, chName) == entry_off::chName &&
+              offsetof(NodeEntry, bType) == entry_off::bType &&
+              offsetof(NodeEntry, offLine) == entry_off::offLine);
 
 // Little-endian field access.
 inline void PutU16(uint8_t* p, uint16_t v) {

@@ -118,6 +118,14 @@ std::string ReadWholeFile(const std::string& path) {
   return ss.str();
 }
 
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::string();
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
 size_t CountOf(const std::string& haystack, const std::string& needle) {
   size_t n = 0;
   for (size_t pos = haystack.find(needle); pos != std::string::npos;
@@ -147,7 +155,7 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argStrings = {program};
+    std::vector<std::string> argStrings = {options.argv0.empty() ? program : options.argv0};
     argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (auto& s : argStrings) argv.push_back(s.data());

@@ -41,6 +41,7 @@ struct RunOptions {
   std::map<std::string, std::string> env;      // added to a minimal environment
   std::string cwd;                             // default: the temp dir
   std::string program;                         // default: the built zeduzuv
+  std::string argv0;                           // first argument; default: the program path
 };
 
 // Runs the program with the given options; ZYLCFG is never inherited.
@@ -50,5 +51,8 @@ RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args);
 
 // Reads a whole file by absolute path ("" when absent).
 std::string ReadWholeFile(const std::string& path);
+// The path with every symbolic link, "." and ".." resolved ("" when absent):
+// what the program's getcwd and /proc/self/exe give.
+std::string RealPath(const std::string& path);
 // Counts the occurrences of needle in haystack.
 size_t CountOf(const std::string& haystack, const std::string& needle);

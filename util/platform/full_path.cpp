@@ -21,12 +21,11 @@ struct ProgramPathCache {
 };
 ProgramPathCache g_programPath;
 
-}  // namespace
-
-int GetFullPath(char* pszDest, const char* psz) {
-  if (pszDest == nullptr || psz == nullptr || psz[0] == '\0') return 0;
+// The absolute form of psz, whatever its length; false when there is none.
+bool CompletePath(const char* psz, std::string* pResult) {
+  if (psz == nullptr || psz[0] == '\0') return false;
   // A drive-letter prefix has no meaning here.
-  if (psz[1] == ':' && ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z'))) return 0;
+  if (psz[1] == ':' && ((psz[0] >= 'A' && psz[0] <= 'Z') || (psz[0] >= 'a' && psz[0] <= 'z'))) return false;
 
   std::string joined;
   if (!IsSeparator(psz[0])) {
@@ -53,15 +52,28 @@ int GetFullPath(char* pszDest, const char* psz) {
       part += joined[i];
     }
   }
-  std::string result = "/";
+  std::string& result = *pResult;
+  result.assign(1, '/');
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i != 0) result += '/';
     result += parts[i];
   }
   if (fTrailingSeparator && !parts.empty()) result += '/';
-  if (result.size() > kMaxFullPath) return 0;
+  return true;
+}
+
+}  // namespace
+
+int GetFullPath(char* pszDest, const char* psz) {
+  std::string result;
+  if (pszDest == nullptr || !CompletePath(psz, &result) || result.size() > kMaxFullPath) return 0;
   std::memcpy(pszDest, result.c_str(), result.size() + 1);
   return 1;
+}
+
+bool IsFullPathTooLong(const char* psz) {
+  std::string result;
+  return CompletePath(psz, &result) && result.size() > kMaxFullPath;
 }
 
 int GetProgramPath(char* pszDest) {

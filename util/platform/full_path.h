@@ -7,6 +7,9 @@
 // Both "\" and "/" separate; the result uses "/".
 int GetFullPath(char* pszDest, const char* psz);
 
+// True when psz has an absolute form that is only too long for GetFullPath.
+bool IsFullPathTooLong(const char* psz);
+
 // Copies the full path of the running program into pszDest (260 bytes) and
 // returns 1, or returns 0 when it cannot be had. A null pszDest only fills the cache.
 int GetProgramPath(char* pszDest);

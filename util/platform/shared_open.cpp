@@ -42,10 +42,16 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
     errno = EACCES;
     return nullptr;
   }
+  // A directory is no file to read.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
   // Cut the file only once the lock is held, so that a reader holding it
   // never sees it shrink. Devices are not cut, as an fopen would not.
-  struct stat st {};
-  if (fTruncate && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+  if (fTruncate && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
     const int saved = errno;
     close(fd);
     errno = saved;

@@ -1,0 +1,225 @@
+// The name hash table: the hash of a sysop name, filing entries in buckets,
+// the 255-entry limit, memory shortage, sorting and the memory line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "compiler/index_reader.h"
+#include "compiler/line_parser.h"
+#include "compiler/name_hash.h"
+#include "driver/run_state.h"
+#include "e2e_harness.h"
+#include "support/memory.h"
+
+namespace {
+
+std::string AddrText(const NetAddr& a) {
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
+         "." + std::to_string(a.point);
+}
+
+TEST(NameHash, HashOfNames) {
+  struct Row {
+    const char* name;
+    uint16_t bucket;
+  };
+  const Row rows[] = {
+      {"abc", 200},        {"ABC", 200},       {"Sysop Name", 60},
+      {"Ann Smith", 601},  {"ANN SMITH", 601}, {"ann smith", 601},
+      {"x", 0},            {"\xA0", 0},        {"", 0},
+      // Code page 866 letters keep their case: lower-case a is 0xA0, upper-case 0x80.
+      {"X\xA0", 0xA0},     {"X\x80", 0x80},
+      // Bytes above 0x7F count as unsigned.
+      {"X\xFF\xFF", 0xFF + 2 * 0xFF},
+  };
+  for (const Row& row : rows) EXPECT_EQ(HashName(row.name, 1024), row.bucket) << row.name;
+  EXPECT_EQ(HashName("Ann Smith", 512), 601 % 512);
+}
+
+// The hash table as the driver sets it up, for direct calls.
+class NameHashTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    ::Run.header = MakeDefaultIndexHeader();
+    ::Run.HashTable = static_cast<HashBucket*>(
+        MemAlloc(static_cast<uint32_t>(::Run.HashSize * sizeof(HashBucket)), MEM_ZERO));
+    ASSERT_NE(::Run.HashTable, nullptr);
+    desc_.cHashSize = HASH_SIZE;
+  }
+  void TearDown() override {
+    MemSetFailureCountdown(-1);
+    ResetRunState();
+  }
+  bool Add(const NetAddr& addr, const char* name, uint16_t wType = 0, uint32_t offLine = 0) {
+    Parse.current = addr;
+    return AddNode(&desc_, name, wType, offLine);
+  }
+  const HashBucket& Bucket(const char* name) const {
+    return ::Run.HashTable[HashName(name, HASH_SIZE)];
+  }
+
+  NodelistDesc desc_ = {};
+};
+
+TEST_F(NameHashTable, AddNodeFillsTheEntry) {
+  EXPECT_TRUE(Add({2, 345, 6, 7}, "ann smith", 0x0080, 1234));
+  EXPECT_TRUE(Add({2, 345, 6, 0}, "\xA0ndrey", 0x0008, 99));
+  EXPECT_TRUE(Add({2, 345, 0, 0}, "", 0x0004, 5));
+  EXPECT_EQ(desc_.cNodes, 3u);
+
+  const HashBucket& ann = Bucket("ann smith");
+  ASSERT_EQ(ann.count, 1);
+  EXPECT_EQ(AddrText(ann.entries[0].addr), "2:345/6.7");
+  EXPECT_EQ(ann.entries[0].chName, 'A');
+  EXPECT_EQ(ann.entries[0].bType, 0x80);
+  EXPECT_EQ(ann.entries[0].offLine, 1234u);
+
+  const HashBucket& cyr = Bucket("\xA0ndrey");
+  ASSERT_EQ(cyr.count, 1);
+  EXPECT_EQ(cyr.entries[0].chName, 0xA0);  // not upper-cased to 0x80
+  EXPECT_EQ(cyr.entries[0].bType, 0x08);
+
+  const HashBucket& empty = ::Run.HashTable[0];
+  ASSERT_EQ(empty.count, 1);
+  EXPECT_EQ(empty.entries[0].chName, 0);
+  EXPECT_EQ(empty.entries[0].bType, 0x04);
+}
+
+TEST_F(NameHashTable, SortBucketsOrdersEachBucketByAddress) {
+  Add({1, 1, 2, 0}, "Sysop Name", 0, 10);
+  Add({1, 1, 1, 5}, "Sysop Name", 0, 20);
+  Add({1, 1, 1, 0}, "Sysop Name", 0, 30);
+  Add({1, 1, 1, 5}, "Sysop Name", 0, 40);
+  testing::internal::CaptureStdout();
+  SortBuckets();
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sorting nodes...\r");
+
+  const HashBucket& b = Bucket("Sysop Name");
+  ASSERT_EQ(b.count, 4);
+  EXPECT_EQ(AddrText(b.entries[0].addr), "1:1/1.0");
+  EXPECT_EQ(AddrText(b.entries[1].addr), "1:1/1.5");
+  EXPECT_EQ(b.entries[1].offLine, 20u);  // equal addresses keep their order
+  EXPECT_EQ(AddrText(b.entries[2].addr), "1:1/1.5");
+  EXPECT_EQ(b.entries[2].offLine, 40u);
+  EXPECT_EQ(AddrText(b.entries[3].addr), "1:1/2.0");
+}
+
+TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
+  for (uint16_t i = 0; i < 300; ++i) Add({2, 1, i, 0}, ("Sysop " + std::to_string(i)).c_str());
+  ReleaseBuckets();
+  for (uint16_t b = 0; b < HASH_SIZE; ++b) {
+    const HashBucket& bucket = ::Run.HashTable[b];
+    ASSERT_TRUE(bucket.count == 0 && bucket.cursor == 0 && bucket.entries == nullptr &&
+                bucket.mergeNext == nullptr && bucket.baseOffset == 0)
+        << "bucket " << b;
+  }
+}
+
+TEST_F(NameHashTable, MemoryShortageLeavesTheBucketAsItWas) {
+  // An entry is refused only when its bucket needs a new array; keep adding
+  // under an exhausted heap until that happens.
+  ASSERT_TRUE(Add({2, 345, 1, 0}, "Ann Smith", 0, 100));
+  MemSetFailureCountdown(0);
+  uint16_t node = 2;
+  testing::internal::CaptureStdout();
+  while (node < 300 && Add({2, 345, node, 0}, "Ann Smith", 0, 100 * node)) ++node;
+  std::fflush(stdout);
+  const std::string out = testing::internal::GetCapturedStdout();
+  MemSetFailureCountdown(-1);
+
+  ASSERT_LT(node, 300);
+  EXPECT_EQ(out, "* Insufficient memory to process: Ann Smith, 2:345/" + std::to_string(node) + ".0\n");
+  const HashBucket& b = Bucket("Ann Smith");
+  ASSERT_EQ(b.count, node - 1);
+  EXPECT_EQ(desc_.cNodes, node - 1u);
+  for (uint16_t i = 0; i < b.count; ++i) {
+    EXPECT_EQ(b.entries[i].addr.node, i + 1);
+    EXPECT_EQ(b.entries[i].offLine, 100u * (i + 1));
+  }
+  // With memory back the same node is filed after the others.
+  EXPECT_TRUE(Add({2, 345, node, 0}, "Ann Smith", 0, 100 * node));
+  ASSERT_EQ(b.count, node);
+  EXPECT_EQ(b.entries[node - 1].addr.node, node);
+  EXPECT_EQ(b.entries[0].offLine, 100u);
+}
+
+TEST_F(NameHashTable, MemoryShortageOnTheFirstEntryOfABucket) {
+  MemSetFailureCountdown(0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Add({2, 5020, 7, 1}, "Sysop Name"));
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "* Insufficient memory to process: Sysop Name, 2:5020/7.1\n");
+  EXPECT_EQ(Bucket("Sysop Name").count, 0);
+  EXPECT_EQ(Bucket("Sysop Name").entries, nullptr);
+  EXPECT_EQ(desc_.cNodes, 0u);
+}
+
+// Builds an index of the given nodelists (NODELIST lines) in a fresh run.
+RunResult Build(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files,
+                const std::vector<std::string>& args) {
+  std::string cfg = "NODEINDEX OUT.NDX\n";
+  for (const auto& [name, text] : files) {
+    dir.Write(name, text);
+    cfg += "NODELIST " + name + " 2\n";
+  }
+  dir.Write("ZEDUZUV.CFG", cfg);
+  return RunZeduzuv(dir, args);
+}
+
+TEST(NameHashLimit, AFullBucketMissesTheNameAndTheNextFileStartsEmpty) {
+  const uint16_t h = HashName("Twin Name", HASH_SIZE);
+  ASSERT_NE(HashName("Zed Coord", HASH_SIZE), h);
+  ASSERT_NE(HashName("Host Sysop", HASH_SIZE), h);
+
+  std::string first = "Zone,2,Z,L,Zed_Coord\r\nHost,345,H,L,Host_Sysop\r\n";
+  for (int node = 1; node <= 257; ++node) {
+    first += "," + std::to_string(node) + ",S,L,Twin_Name,1-1\r\n";
+  }
+  const std::string second = "Zone,2,Z,L,Zed_Coord\r\n,1,S,L,Twin_Name\r\n";
+  TempDir dir;
+  const RunResult r = Build(dir, {{"A.TXT", first}, {"B.TXT", second}}, {"/F"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(CountOf(r.out, "* Name hash missed: "), 2u) << r.out;
+  EXPECT_NE(r.out.find("* Name hash missed: Twin Name, 2:345/256.0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("* Name hash missed: Twin Name, 2:345/257.0\n"), std::string::npos) << r.out;
+
+  IndexReader index;
+  ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
+  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  ASSERT_EQ(index.Descriptors().size(), 2u);
+  EXPECT_EQ(index.Descriptors()[0].cNodes, 2u + 255u);
+  EXPECT_EQ(index.HashCounts(0)[h], 255);
+  EXPECT_EQ(index.FindByName(0, "Twin Name", true).size(), 255u);
+  EXPECT_EQ(index.FindByAddress(0, {2, 345, 255, 0}).size(), 1u);
+  EXPECT_TRUE(index.FindByAddress(0, {2, 345, 256, 0}).empty());
+
+  EXPECT_EQ(index.Descriptors()[1].cNodes, 2u);
+  EXPECT_EQ(index.HashCounts(1)[h], 1);
+  EXPECT_EQ(index.FindByName(1, "Twin Name", true).size(), 1u);
+}
+
+TEST(NameHashMemoryLine, VerboseRunsReportEachFilesEntries) {
+  // Ten entries, nine of them in one bucket; then a file of three.
+  std::string first = "Zone,2,Z,L,Zed_Coord\r\n";
+  for (int node = 1; node <= 9; ++node) first += "," + std::to_string(node) + ",S,L,Twin_Name\r\n";
+  const std::string second = "Zone,2,Z,L,Zed_Coord\r\n,1,S,L,Ann_Smith\r\n,2,S,L,Bob\r\n";
+  TempDir dir;
+  const RunResult r = Build(dir, {{"A.TXT", first}, {"B.TXT", second}}, {"/F", "/V"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const size_t ten = r.out.find("Memory used  : 140 bytes, 10 nodes\n");
+  const size_t three = r.out.find("Memory used  : 42 bytes, 3 nodes\n");
+  ASSERT_NE(ten, std::string::npos) << r.out;
+  ASSERT_NE(three, std::string::npos) << r.out;
+  EXPECT_LT(ten, three);
+  EXPECT_EQ(CountOf(r.out, "Memory used  :"), 2u);
+
+  const RunResult quiet = RunZeduzuv(dir, {"/F"});
+  EXPECT_EQ(quiet.out.find("Memory used"), std::string::npos);
+}
+
+}  // namespace
