@@ -42,10 +42,9 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
     p = comma + 1;
   }
   for (int i : {0, 1, kNameField}) {
-    if (i < cFields) {
-      for (char* p = aField[i]; *p != '\0'; ++p) {
-        if (*p == '_') *p = ' ';
-      }
+    if (i >= cFields) continue;
+    for (char* p = aField[i]; *p != '\0'; ++p) {
+      if (*p == '_') *p = ' ';
     }
   }
 

@@ -1,6 +1,7 @@
 #include "compiler/name_hash.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "compiler/line_parser.h"
@@ -15,18 +16,24 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint16_t kFirstCapacity = 4;
 
 // The plain ASCII upper-casing of the name hash: other bytes stay as they are.
-inline uint8_t AsciiUpper(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? ch - 0x20 : ch; }
+constexpr std::array<uint8_t, 256> kAsciiUpper = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+  return t;
+}();
+inline uint8_t AsciiUpper(uint8_t ch) { return kAsciiUpper[ch]; }
 
 }  // namespace
 
 uint16_t HashName(const char* pszName, uint16_t cHashSize) {
-  const uint32_t mask = static_cast<uint32_t>(cHashSize) - 1;
+  // The size is a power of two, so masking the whole sum once equals
+  // masking after every step.
   uint32_t h = 0;
   if (pszName == nullptr) return 0;
-  for (uint32_t i = 0; pszName[i] != '\0'; ++i) {
-    h = (h + i * AsciiUpper(static_cast<uint8_t>(pszName[i]))) & mask;
-  }
-  return static_cast<uint16_t>(h);
+  const auto* p = reinterpret_cast<const uint8_t*>(pszName);
+  if (p[0] == '\0') return 0;
+  for (uint32_t i = 1; p[i] != '\0'; ++i) h += i * AsciiUpper(p[i]);
+  return static_cast<uint16_t>(h & (static_cast<uint32_t>(cHashSize) - 1));
 }
 
 bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine) {
