@@ -21,8 +21,8 @@ constexpr char kCtrlZ = 0x1A;
 char AsciiUpper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 0x20) : ch; }
 
 std::string AddrText(const NetAddr& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
-         "." + std::to_string(a.point);
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
 }
 
 std::string WithBlanks(std::string name) {
@@ -73,7 +73,8 @@ std::string SysopNameOfLine(const std::string& line) {
     start = comma + 1;
   }
   const size_t end = text.find(',', start);
-  return WithBlanks(std::string(text.substr(start, end == std::string_view::npos ? end : end - start)));
+  return WithBlanks(
+      std::string(text.substr(start, end == std::string_view::npos ? end : end - start)));
 }
 
 bool IndexReader::Open(const std::string& path) {
@@ -157,7 +158,9 @@ std::vector<NodeEntry> IndexReader::NodeIndex(size_t iDesc) {
   std::vector<uint8_t> raw(cb);
   if (!ReadAt(d.offNodeIndex, raw.data(), cb)) return {};
   std::vector<NodeEntry> entries(d.cNodes);
-  for (uint32_t j = 0; j < d.cNodes; ++j) entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
+  for (uint32_t j = 0; j < d.cNodes; ++j) {
+    entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
+  }
   return entries;
 }
 
@@ -252,8 +255,8 @@ std::vector<std::string> IndexReader::CheckLayout() {
         const int order = CompareNetAddr(&pPrev->addr, &cur.addr);
         if (order > 0 || (order == 0 && prevValue > v)) {
           fault.Add("address index value " + std::to_string(i) + " (" + AddrText(cur.addr) +
-                    " at " + std::to_string(v) + ") comes after " + AddrText(pPrev->addr) +
-                    " at " + std::to_string(prevValue));
+                    " at " + std::to_string(v) + ") comes after " + AddrText(pPrev->addr) + " at " +
+                    std::to_string(prevValue));
         }
       }
       pPrev = &cur;
@@ -289,8 +292,11 @@ std::vector<IndexedNode> IndexReader::FindByAddress(size_t iDesc, const NetAddr&
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
     if (!probe(mid, &node)) return found;
-    if (CompareNetAddr(&node.entry.addr, &addr) < 0) lo = mid + 1;
-    else hi = mid;
+    if (CompareNetAddr(&node.entry.addr, &addr) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
   for (uint32_t j = lo; j < d.cNodes && probe(j, &node); ++j) {
     if (CompareNetAddr(&node.entry.addr, &addr) != 0) break;

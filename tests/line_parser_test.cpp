@@ -42,8 +42,8 @@ std::vector<uint32_t> LineStarts(const std::string& text) {
 }
 
 std::string AddrText(const NetAddr& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
-         "." + std::to_string(a.point);
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
 }
 
 // Writes NL.TXT and a configuration whose index is OUT.NDX, and forces a build.
@@ -105,8 +105,8 @@ const ParserCase kParserCases[] = {
      {}},
     {"Hold after Boss in a pointlist is a node line",
      "POINTLIST NL.TXT 2\n",
-     Crlf({"Boss,2:345/67", ",1,P" + kTail, "Hold,70,Held" + kTail, ",1,P" + kTail,
-           ",2,P" + kTail}),
+     Crlf(
+         {"Boss,2:345/67", ",1,P" + kTail, "Hold,70,Held" + kTail, ",1,P" + kTail, ",2,P" + kTail}),
      {{{2, 345, 67, 1}, 0x80, 2}, {{2, 345, 70, 1}, 0x80, 4}, {{2, 345, 70, 2}, 0x80, 5}},
      {}},
     {"a pointlist indexes only its points",
@@ -117,8 +117,8 @@ const ParserCase kParserCases[] = {
      {}},
     {"an empty keyword after Boss in a nodelist is a point until a Host line",
      "NODELIST NL.TXT 2\n",
-     Crlf({"Zone,2,Z" + kTail, "Host,345,H" + kTail, ",1,N" + kTail, "Boss,2:345/1",
-           ",5,P" + kTail, "Host,346,H" + kTail, ",2,N" + kTail}),
+     Crlf({"Zone,2,Z" + kTail, "Host,345,H" + kTail, ",1,N" + kTail, "Boss,2:345/1", ",5,P" + kTail,
+           "Host,346,H" + kTail, ",2,N" + kTail}),
      {{{2, 2, 0, 0}, 0x01, 1},
       {{2, 345, 0, 0}, 0x04, 2},
       {{2, 345, 1, 0}, 0x00, 3},
@@ -229,7 +229,9 @@ TEST(LineParser, OffsetsCountCarriageReturns) {
 
 TEST(LineParser, UnderscoresInTheNameReadAsBlanks) {
   TempDir dir;
-  ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", Crlf({"Zone,2,Z,L,Zed", ",1,S,L,Ann_Smith,1-1"})).exitCode, 0);
+  ASSERT_EQ(
+      Build(dir, "NODELIST NL.TXT 2\n", Crlf({"Zone,2,Z,L,Zed", ",1,S,L,Ann_Smith,1-1"})).exitCode,
+      0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
 
@@ -275,9 +277,9 @@ TEST(LineParserMended, ShortLinesAreFiledUnderAnEmptyName) {
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
   EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
-  ASSERT_EQ(index.Descriptors()[0].cNodes, 6u);
+  ASSERT_EQ(index.Descriptors().at(0).cNodes, 6u);
 
-  EXPECT_EQ(index.HashCounts(0)[0], 4);  // nodes 2, 3, 4 and the host
+  EXPECT_EQ(index.HashCounts(0).at(0), 4);  // nodes 2, 3, 4 and the host
   const std::vector<IndexedNode> empty = index.FindByName(0, "", true);
   ASSERT_EQ(empty.size(), 4u);
   for (const IndexedNode& n : empty) {
@@ -347,8 +349,8 @@ TEST_P(LongLines, CountAsOneLineAndTheTailIsDropped) {
   line.resize(length);
 
   TempDir dir;
-  const std::string text = Crlf({"Zone,2,Z,L,Zed", "Host,345,H,L,Host_Sysop", line,
-                                 ",10,S,L,After_Long", "Zonk,1,S,L,Bad"});
+  const std::string text = Crlf(
+      {"Zone,2,Z,L,Zed", "Host,345,H,L,Host_Sysop", line, ",10,S,L,After_Long", "Zonk,1,S,L,Bad"});
   const RunResult r = Build(dir, "NODELIST NL.TXT 2\n", text);
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(CountOf(r.out, "\a!"), 1u) << r.out;

@@ -16,8 +16,8 @@
 namespace {
 
 std::string AddrText(const NetAddr& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
-         "." + std::to_string(a.point);
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
 }
 
 TEST(NameHash, HashOfNames) {
@@ -26,11 +26,18 @@ TEST(NameHash, HashOfNames) {
     uint16_t bucket;
   };
   const Row rows[] = {
-      {"abc", 200},        {"ABC", 200},       {"Sysop Name", 60},
-      {"Ann Smith", 601},  {"ANN SMITH", 601}, {"ann smith", 601},
-      {"x", 0},            {"\xA0", 0},        {"", 0},
+      {"abc", 200},
+      {"ABC", 200},
+      {"Sysop Name", 60},
+      {"Ann Smith", 601},
+      {"ANN SMITH", 601},
+      {"ann smith", 601},
+      {"x", 0},
+      {"\xA0", 0},
+      {"", 0},
       // Code page 866 letters keep their case: lower-case a is 0xA0, upper-case 0x80.
-      {"X\xA0", 0xA0},     {"X\x80", 0x80},
+      {"X\xA0", 0xA0},
+      {"X\x80", 0x80},
       // Bytes above 0x7F count as unsigned.
       {"X\xFF\xFF", 0xFF + 2 * 0xFF},
   };
@@ -132,7 +139,8 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheBucketAsItWas) {
   MemSetFailureCountdown(-1);
 
   ASSERT_LT(node, 300);
-  EXPECT_EQ(out, "* Insufficient memory to process: Ann Smith, 2:345/" + std::to_string(node) + ".0\n");
+  EXPECT_EQ(out,
+            "* Insufficient memory to process: Ann Smith, 2:345/" + std::to_string(node) + ".0\n");
   const HashBucket& b = Bucket("Ann Smith");
   ASSERT_EQ(b.count, node - 1);
   EXPECT_EQ(desc_.cNodes, node - 1u);
@@ -192,14 +200,14 @@ TEST(NameHashLimit, AFullBucketMissesTheNameAndTheNextFileStartsEmpty) {
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
   EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
   ASSERT_EQ(index.Descriptors().size(), 2u);
-  EXPECT_EQ(index.Descriptors()[0].cNodes, 2u + 255u);
-  EXPECT_EQ(index.HashCounts(0)[h], 255);
+  EXPECT_EQ(index.Descriptors().at(0).cNodes, 2u + 255u);
+  EXPECT_EQ(index.HashCounts(0).at(h), 255);
   EXPECT_EQ(index.FindByName(0, "Twin Name", true).size(), 255u);
   EXPECT_EQ(index.FindByAddress(0, {2, 345, 255, 0}).size(), 1u);
   EXPECT_TRUE(index.FindByAddress(0, {2, 345, 256, 0}).empty());
 
-  EXPECT_EQ(index.Descriptors()[1].cNodes, 2u);
-  EXPECT_EQ(index.HashCounts(1)[h], 1);
+  EXPECT_EQ(index.Descriptors().at(1).cNodes, 2u);
+  EXPECT_EQ(index.HashCounts(1).at(h), 1);
   EXPECT_EQ(index.FindByName(1, "Twin Name", true).size(), 1u);
 }
 

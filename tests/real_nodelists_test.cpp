@@ -24,7 +24,7 @@ struct RealFile {
   const char* path;     // below the folder of real files
   const char* keyword;  // NODELIST or POINTLIST
   uint16_t defZone;
-  uint32_t cNodes;      // as counted by the folder's notes
+  uint32_t cNodes;  // as counted by the folder's notes
 };
 
 void PrintTo(const RealFile& f, std::ostream* os) { *os << f.path << " as " << f.keyword; }
@@ -102,7 +102,11 @@ std::vector<ModelEntry> ModelOf(const std::string& data, uint16_t defZone, bool 
     } else {
       cur.node = n;
       cur.point = 0;
-      bType = key.empty() ? 0x00 : key == "HUB" ? 0x08 : key == "HOLD" ? 0x10 : key == "DOWN" ? 0x20 : 0x40;
+      bType = key.empty()     ? 0x00
+              : key == "HUB"  ? 0x08
+              : key == "HOLD" ? 0x10
+              : key == "DOWN" ? 0x20
+                              : 0x40;
     }
     if (!fIndexed) continue;
     std::string name = f[4];
@@ -113,8 +117,8 @@ std::vector<ModelEntry> ModelOf(const std::string& data, uint16_t defZone, bool 
 }
 
 std::string AddrText(const NetAddr& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
-         "." + std::to_string(a.point);
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
 }
 
 bool Contains(const std::vector<IndexedNode>& found, uint32_t offEntry) {
@@ -164,9 +168,11 @@ TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
   ASSERT_EQ(index.Descriptors()[0].cNodes, file.cNodes);
 
   // The index holds exactly the model's entries, each at its line.
-  std::vector<ModelEntry> model = ModelOf(data, file.defZone, file.keyword == std::string("POINTLIST"));
+  std::vector<ModelEntry> model =
+      ModelOf(data, file.defZone, file.keyword == std::string("POINTLIST"));
   ASSERT_EQ(model.size(), file.cNodes);
   const std::vector<NodeEntry> nodes = index.NodeIndex(0);
+  ASSERT_EQ(nodes.size(), model.size());
   std::vector<uint32_t> order(nodes.size());
   for (uint32_t j = 0; j < order.size(); ++j) order[j] = j;
   std::sort(order.begin(), order.end(),
@@ -180,17 +186,17 @@ TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
     const uint32_t offEntry = static_cast<uint32_t>(NODE_ENTRY_SIZE * j);
     const std::string where = "line at " + std::to_string(want.offLine) + ": " + want.line;
     std::string line;
-    const bool fOk =
-        got.offLine == want.offLine && CompareNetAddr(&got.addr, &want.addr) == 0 &&
-        got.bType == want.bType && index.ReadLine(0, got.offLine, &line) && line == want.line &&
-        SysopNameOfLine(line) == want.name &&
-        Contains(index.FindByAddress(0, want.addr), offEntry) &&
-        Contains(index.FindByName(0, want.name, true), offEntry);
+    const bool fOk = got.offLine == want.offLine && CompareNetAddr(&got.addr, &want.addr) == 0 &&
+                     got.bType == want.bType && index.ReadLine(0, got.offLine, &line) &&
+                     line == want.line && SysopNameOfLine(line) == want.name &&
+                     Contains(index.FindByAddress(0, want.addr), offEntry) &&
+                     Contains(index.FindByName(0, want.name, true), offEntry);
     if (!fOk) {
       ++cFaults;
       ADD_FAILURE() << where << "\n  indexed as " << AddrText(got.addr) << " type "
                     << int{got.bType} << " at " << got.offLine << ", expected "
-                    << AddrText(want.addr) << " type " << int{want.bType} << "\n  read back: " << line
+                    << AddrText(want.addr) << " type " << int{want.bType}
+                    << "\n  read back: " << line
                     << "\n  by address: " << Contains(index.FindByAddress(0, want.addr), offEntry)
                     << ", by name: " << Contains(index.FindByName(0, want.name, true), offEntry);
     }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ std::string NameInBucket(uint16_t bucket) {
   for (uint32_t cLetters = 1, cNames = 26; cLetters <= 4; ++cLetters, cNames *= 26) {
     for (uint32_t i = 0; i < cNames; ++i) {
       std::string name = "Sysop ";
-      for (uint32_t v = i, k = 0; k < cLetters; ++k, v /= 26) name += static_cast<char>('A' + v % 26);
+      for (uint32_t v = i, k = 0; k < cLetters; ++k, v /= 26) {
+        name += static_cast<char>('A' + v % 26);
+      }
       if (HashName(name.c_str(), HASH_SIZE) == bucket) return name;
     }
   }
@@ -122,8 +125,8 @@ TEST(SectionWriter, MergeGivesTheAddressIndexOfTheBuckets) {
   ASSERT_FALSE(in3.empty());
   ASSERT_FALSE(in9.empty());
   // Bucket 3 gets 1:1/1 and 1:1/2, bucket 9 gets 1:1/1.5.
-  const std::string text = "Boss,1:1/1\r\nHub,1,S,L," + in3 + "\r\nPoint,5,S,L," + in9 +
-                           "\r\nHub,2,S,L," + in3 + "\r\n";
+  const std::string text =
+      "Boss,1:1/1\r\nHub,1,S,L," + in3 + "\r\nPoint,5,S,L," + in9 + "\r\nHub,2,S,L," + in3 + "\r\n";
   TempDir dir;
   ASSERT_EQ(Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", text}}).exitCode, 0);
   IndexReader index;
@@ -140,6 +143,70 @@ TEST(SectionWriter, MergeGivesTheAddressIndexOfTheBuckets) {
   EXPECT_EQ(nodes[1].addr.node, 2);
   EXPECT_EQ(nodes[2].addr.point, 5);
   EXPECT_EQ(index.AddressIndex(0), (std::vector<uint32_t>{0, 28, 14}));
+}
+
+// The reader's layout check, on a sound index (the 3/9 example) with one
+// fault put in at a time.
+TEST(SectionWriter, TheReaderNamesEachFaultOfALayout) {
+  const std::string in3 = NameInBucket(3);
+  const std::string in9 = NameInBucket(9);
+  const std::string text =
+      "Boss,1:1/1\r\nHub,1,S,L," + in3 + "\r\nPoint,5,S,L," + in9 + "\r\nHub,2,S,L," + in3 + "\r\n";
+  TempDir dir;
+  ASSERT_EQ(Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", text}}).exitCode, 0);
+  const std::string sound = dir.Read("OUT.NDX");
+  ASSERT_EQ(sound.size(), 1388u + 3 * 18);
+  const size_t nodeIndex = 1388, addrIndex = 1388 + 3 * 14;
+
+  struct Row {
+    const char* fault;
+    void (*damage)(std::string&, size_t nodeIndex, size_t addrIndex);
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"magic", [](std::string& f, size_t, size_t) { f[2] = 'X'; }, "magic is not ZYLN"},
+      {"version", [](std::string& f, size_t, size_t) { f[7] = 0x2C; },
+       "version is 11264, not 11008"},
+      {"offset of the hash-count table", [](std::string& f, size_t, size_t) { ++f[78 + 274]; },
+       "hash-count table at 365, expected 364"},
+      {"a count", [](std::string& f, size_t, size_t) { f[364 + 3] = 3; },
+       "hash counts add up to 4, not 3"},
+      {"two values swapped",
+       [](std::string& f, size_t, size_t a) { std::swap_ranges(&f[a], &f[a + 4], &f[a + 4]); },
+       "address index value 1 (1:1/1.0 at 0) comes after 1:1/1.5 at 28"},
+      {"an entry twice", [](std::string& f, size_t, size_t a) { f[a + 8] = 0; },
+       "entry 1 (1:1/2.0) is in the address index 0 times"},
+      {"a value between entries", [](std::string& f, size_t, size_t a) { f[a + 4] = 15; },
+       "address index value 1 is 15, not an entry of the node index"},
+      {"a byte after the end", [](std::string& f, size_t, size_t) { f += '\0'; },
+       "the file is 1443 bytes, the index ends at 1442"},
+      {"a bucket out of order",
+       [](std::string& f, size_t n, size_t) { std::swap_ranges(&f[n], &f[n + 14], &f[n + 14]); },
+       "bucket 3 has 1:1/1.0 after 1:1/2.0"},
+  };
+  IndexReader index;
+  ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
+  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    std::string damaged = sound;
+    row.damage(damaged, nodeIndex, addrIndex);
+    dir.Write("BAD.NDX", damaged);
+    IndexReader bad;
+    ASSERT_TRUE(bad.Open(dir / "BAD.NDX")) << bad.Error();
+    const std::vector<std::string> faults = bad.CheckLayout();
+    const bool fNamed = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+      return f.find(row.expected) != std::string::npos;
+    });
+    EXPECT_TRUE(fNamed) << ::testing::PrintToString(faults);
+  }
+
+  dir.Write("SHORT.NDX", sound.substr(0, 77));
+  IndexReader shortFile;
+  EXPECT_FALSE(shortFile.Open(dir / "SHORT.NDX"));
+  EXPECT_FALSE(shortFile.Error().empty());
+  EXPECT_TRUE(index.FindByAddress(0, {1, 1, 3, 0}).empty());
+  EXPECT_TRUE(index.FindByName(0, "Nobody Here", false).empty());
 }
 
 TEST(SectionWriter, EqualAddressesComeInBucketOrder) {
@@ -164,6 +231,17 @@ TEST(SectionWriter, EqualAddressesComeInBucketOrder) {
   EXPECT_EQ(SysopNameOfLine(line), in3);
   ASSERT_TRUE(index.ReadLine(0, found[2].entry.offLine, &line));
   EXPECT_EQ(SysopNameOfLine(line), in1000);
+
+  // The reader holds equal addresses to that order.
+  std::string damaged = dir.Read("OUT.NDX");
+  const size_t addrIndex = index.Descriptors().at(0).offAddrIndex;
+  std::swap_ranges(&damaged[addrIndex], &damaged[addrIndex + 4], &damaged[addrIndex + 4]);
+  dir.Write("BAD.NDX", damaged);
+  IndexReader bad;
+  ASSERT_TRUE(bad.Open(dir / "BAD.NDX")) << bad.Error();
+  EXPECT_EQ(bad.CheckLayout(), std::vector<std::string>{
+                                   "descriptor 0: address index value 1 (1:1/1.0 at 0) comes after "
+                                   "1:1/1.0 at 14"});
 }
 
 TEST(SectionWriter, ZoneZeroEntriesSortFirstAndAreReported) {
@@ -204,10 +282,10 @@ TEST(SectionWriter, ConsoleLinesOfEachMode) {
       {{"/F", "/D", "/Y0"}, 5, "Sorting nodes...\rWriting index...\r\n\nUpdating file: "},
       // Ticks 1 to 5 are the lines, 6 to 10 the entries; every second one acts.
       {{"/F", "/D", "/Y1"}, 5, "..\nSorting nodes...\rWriting index...\r\n...\nUpdating file: "},
-      {{"/F", "/V"}, 2,
-       "Writing index...\r\n1:1/0.0\t\t\t\r1:1/1.0\t\t\t\r\t\t\t\t\t\t\t\r"},
+      {{"/F", "/V"}, 2, "Writing index...\r\n1:1/0.0\t\t\t\r1:1/1.0\t\t\t\r\t\t\t\t\t\t\t\r"},
       // Verbose and debug: the entries' ticks print line feeds.
-      {{"/F", "/V", "/D", "/Y1"}, 2,
+      {{"/F", "/V", "/D", "/Y1"},
+       2,
        "Writing index...\r\n1:1/0.0\t\t\t\r1:1/1.0\t\t\t\r\n\t\t\t\t\t\t\t\r"},
   };
   for (const Row& row : rows) {
@@ -215,7 +293,8 @@ TEST(SectionWriter, ConsoleLinesOfEachMode) {
     for (const std::string& a : row.args) args += a + " ";
     SCOPED_TRACE(args);
     TempDir dir;
-    const RunResult r = Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", NodelistOf(row.entries)}}, row.args);
+    const RunResult r =
+        Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", NodelistOf(row.entries)}}, row.args);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find(row.expected), std::string::npos) << r.out;
   }
@@ -294,14 +373,17 @@ TEST(SectionWriter, WriteErrorsEndTheRun) {
   }
 }
 
+// The index is a link to the device: a NODEINDEX of /dev/full itself would
+// be given the default extension and name another file.
 TEST(SectionWriter, AnIndexOnAFullDeviceFailsCleanly) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   ASSERT_EQ(symlink("/dev/full", (dir / "OUT.NDX").c_str()), 0);
   const RunResult r = Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", NodelistOf(3)}});
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_EQ(CountOf(r.out, "\a! Can't "), 1u) << r.out;
-  EXPECT_NE(r.out.find("OUT.NDX"), std::string::npos) << r.out;
+  EXPECT_EQ(CountOf(r.out, "\a!"), 1u) << r.out;
+  EXPECT_NE(r.out.find("\a! Can't write: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("OUT.NDX ("), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Updating file"), std::string::npos) << r.out;
 }
 
