@@ -22,6 +22,21 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr int kNameField = 4;  // the sysop name is the fifth field
 constexpr int kMaxFields = 5;
 
+// The comma or NUL that ends the field at p. The keyword and the number are
+// short, so they are looked at byte by byte.
+char* ShortFieldEnd(char* p) {
+  while (*p != ',' && *p != '\0') ++p;
+  return p;
+}
+char* FieldEnd(char* p) {
+  char* comma = std::strchr(p, ',');
+  return comma != nullptr ? comma : p + std::strlen(p);
+}
+
+void BlankUnderscores(char* p, size_t cch) {
+  for (size_t i = 0; i < cch; ++i) p[i] = p[i] == '_' ? ' ' : p[i];
+}
+
 }  // namespace
 
 bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
@@ -33,19 +48,19 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   // number and the sysop name are ever read, so the line is split up to the
   // end of the name field and the rest is left as it is.
   char* aField[kMaxFields] = {};
+  size_t acchField[kMaxFields] = {};
   int cFields = 0;
   for (char* p = psz; cFields < kMaxFields;) {
-    aField[cFields++] = p;
-    char* comma = std::strchr(p, ',');
-    if (comma == nullptr) break;
-    *comma = '\0';
-    p = comma + 1;
+    char* end = cFields < 2 ? ShortFieldEnd(p) : FieldEnd(p);
+    aField[cFields] = p;
+    acchField[cFields] = static_cast<size_t>(end - p);
+    ++cFields;
+    if (*end != ',') break;
+    *end = '\0';
+    p = end + 1;
   }
   for (int i : {0, 1, kNameField}) {
-    if (i >= cFields) continue;
-    for (char* p = aField[i]; *p != '\0'; ++p) {
-      if (*p == '_') *p = ' ';
-    }
+    if (i < cFields) BlankUnderscores(aField[i], acchField[i]);
   }
 
   uint16_t wType;
@@ -102,8 +117,8 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
 
   // A line with fewer than five fields is filed under an empty name; the
   // line feed after a last-field name is not part of it.
-  char* pszName = cFields > kNameField ? aField[kNameField] : aField[cFields - 1] + std::strlen(aField[cFields - 1]);
-  const size_t cchName = std::strlen(pszName);
+  char* pszName = cFields > kNameField ? aField[kNameField] : aField[cFields - 1] + acchField[cFields - 1];
+  const size_t cchName = cFields > kNameField ? acchField[kNameField] : 0;
   if (cchName > 0 && pszName[cchName - 1] == '\n') pszName[cchName - 1] = '\0';
 
   if (!IsZoneIndexed(Run.header, cur.zone)) return false;
@@ -138,9 +153,11 @@ void ScanNodelist(NodelistDesc* pndl) {
     ++Parse.lineNumber;
     // Only the first characters of an over-long line are parsed; the rest of
     // it up to its line feed has been read and is dropped.
+    // A fixed-size copy is cheaper than one of the line's own length.
+    static_assert(DosTextReader::ReadableFromBody() >= NODELIST_LINE_MAX);
     const std::string_view body = reader.Body();
+    std::memcpy(szLine, body.data(), NODELIST_LINE_MAX);
     size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
-    std::memcpy(szLine, body.data(), cch);
     if (cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed()) szLine[cch++] = '\n';
     szLine[cch] = '\0';
     if (szLine[0] == '\n' || szLine[0] == ' ' || szLine[0] == ';') continue;

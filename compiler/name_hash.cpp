@@ -1,7 +1,7 @@
 #include "compiler/name_hash.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <cstdio>
 
 #include "compiler/line_parser.h"
@@ -16,23 +16,20 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint16_t kFirstCapacity = 4;
 
 // The plain ASCII upper-casing of the name hash: other bytes stay as they are.
-constexpr std::array<uint8_t, 256> kAsciiUpper = [] {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
-  return t;
-}();
-inline uint8_t AsciiUpper(uint8_t ch) { return kAsciiUpper[ch]; }
+inline uint8_t AsciiUpper(uint8_t ch) {
+  return static_cast<uint8_t>(ch - (static_cast<uint8_t>(ch - 'a') < 26 ? 0x20 : 0));
+}
 
 }  // namespace
 
 uint16_t HashName(const char* pszName, uint16_t cHashSize) {
+  if (pszName == nullptr) return 0;
   // The size is a power of two, so masking the whole sum once equals
   // masking after every step.
-  uint32_t h = 0;
-  if (pszName == nullptr) return 0;
   const auto* p = reinterpret_cast<const uint8_t*>(pszName);
-  if (p[0] == '\0') return 0;
-  for (uint32_t i = 1; p[i] != '\0'; ++i) h += i * AsciiUpper(p[i]);
+  const size_t cch = std::strlen(pszName);
+  uint32_t h = 0;
+  for (size_t i = 1; i < cch; ++i) h += static_cast<uint32_t>(i) * AsciiUpper(p[i]);
   return static_cast<uint16_t>(h & (static_cast<uint32_t>(cHashSize) - 1));
 }
 

@@ -7,9 +7,10 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 DosTextReader::DosTextReader(FILE* pfile, size_t cbBuffer)
-    : pfile_(pfile), buffer_(cbBuffer < 16 ? 16 : cbBuffer) {
-  spill_.reserve(KeepLimit());
-}
+    : pfile_(pfile),
+      buffer_((cbBuffer < 16 ? 16 : cbBuffer) + ReadableFromBody(), '\0'),
+      cbRead_(buffer_.size() - ReadableFromBody()),
+      spill_(KeepLimit() + 1 + ReadableFromBody(), '\0') {}
 
 bool DosTextReader::Refill() {
   if (eof_ || error_ || pfile_ == nullptr) return false;
@@ -18,7 +19,7 @@ bool DosTextReader::Refill() {
     return false;
   }
   pos_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), pfile_);
+  end_ = std::fread(buffer_.data(), 1, cbRead_, pfile_);
   if (end_ == 0) {
     if (std::ferror(pfile_)) error_ = true;
     else eof_ = true;
@@ -43,7 +44,7 @@ bool DosTextReader::ReadLine() {
   body_ = nullptr;
   cchBody_ = 0;
   text_.clear();
-  spill_.clear();
+  cbSpill_ = 0;
   bool fSpilled = false;
   bool fLastWasCR = false;
   for (;;) {
@@ -65,8 +66,10 @@ bool DosTextReader::ReadLine() {
       return true;
     }
     // The line goes on in the next read: keep what fits.
-    const size_t room = KeepLimit() + 1 - spill_.size();
-    spill_.insert(spill_.end(), start, start + (n < room ? n : room));
+    const size_t room = KeepLimit() + 1 - cbSpill_;
+    const size_t take = n < room ? n : room;
+    std::memcpy(spill_.data() + cbSpill_, start, take);
+    cbSpill_ += take;
     if (n > 0) fLastWasCR = start[n - 1] == '\r';
     physical_ += n;
     pos_ += n;
@@ -74,7 +77,7 @@ bool DosTextReader::ReadLine() {
     fSpilled = true;
     if (lf != nullptr) {
       if (fLastWasCR) {
-        if (spill_.size() == physical_) spill_.pop_back();
+        if (cbSpill_ == physical_) --cbSpill_;
         --physical_;
       }
       ++physical_;
@@ -85,7 +88,7 @@ bool DosTextReader::ReadLine() {
     }
   }
   body_ = spill_.data();
-  cchBody_ = spill_.size() < KeepLimit() ? spill_.size() : KeepLimit();
+  cchBody_ = cbSpill_ < KeepLimit() ? cbSpill_ : KeepLimit();
   return physical_ > 0 || hasLineFeed_;
 }
 

@@ -34,17 +34,23 @@ class DosTextReader {
   bool Error() const { return error_; }
 
   static constexpr size_t KeepLimit() { return 1024; }
+  // At least this many bytes can be read from Body().data() (what lies
+  // beyond the body is not part of the line), so that a caller may copy a
+  // fixed-size block.
+  static constexpr size_t ReadableFromBody() { return 256; }
 
  private:
   bool Refill();
 
   FILE* pfile_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;   // the read size and ReadableFromBody() bytes more
+  size_t cbRead_;
   size_t pos_ = 0;
   size_t end_ = 0;              // end of the data in the buffer (a Ctrl-Z cuts it)
   uint64_t offset_ = 0;
   bool ctrlZ_ = false;          // the data ends at the end of the buffer
   std::vector<char> spill_;     // a line that spans two reads of the buffer
+  size_t cbSpill_ = 0;
   const char* body_ = nullptr;
   size_t cchBody_ = 0;
   mutable std::vector<char> text_;
