@@ -16,17 +16,6 @@
 
 namespace {
 
-long long Utc(int y, int mo, int d, int h, int mi, int s) {
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<long long>(timegm(&t));
-}
-
 uint16_t DosDate(int y, int mo, int d) { return static_cast<uint16_t>(((y - 1980) << 9) | (mo << 5) | d); }
 uint16_t DosTime(int h, int mi, int s) { return static_cast<uint16_t>((h << 11) | (mi << 5) | (s / 2)); }
 
@@ -166,14 +155,14 @@ struct TimeCase {
 
 TEST_F(DirFindTest, LastWriteTimeInDosFormClampedToItsRange) {
   const TimeCase cases[] = {
-      {"odd seconds round down", Utc(2021, 3, 4, 12, 34, 41), DosDate(2021, 3, 4), DosTime(12, 34, 40)},
-      {"even seconds", Utc(2021, 3, 4, 12, 34, 40), DosDate(2021, 3, 4), DosTime(12, 34, 40)},
-      {"first DOS second", Utc(1980, 1, 1, 0, 0, 0), 0x0021, 0x0000},
-      {"before 1980", Utc(1979, 12, 31, 23, 59, 59), 0x0021, 0x0000},
+      {"odd seconds round down", UtcSeconds(2021, 3, 4, 12, 34, 41), DosDate(2021, 3, 4), DosTime(12, 34, 40)},
+      {"even seconds", UtcSeconds(2021, 3, 4, 12, 34, 40), DosDate(2021, 3, 4), DosTime(12, 34, 40)},
+      {"first DOS second", UtcSeconds(1980, 1, 1, 0, 0, 0), 0x0021, 0x0000},
+      {"before 1980", UtcSeconds(1979, 12, 31, 23, 59, 59), 0x0021, 0x0000},
       {"epoch", 0, 0x0021, 0x0000},
-      {"last DOS second", Utc(2107, 12, 31, 23, 59, 59), 0xFF9F, 0xBF7D},
-      {"after 2107", Utc(2108, 1, 1, 0, 0, 0), 0xFF9F, 0xBF7D},
-      {"end of a leap day", Utc(2024, 2, 29, 23, 59, 58), DosDate(2024, 2, 29), DosTime(23, 59, 58)},
+      {"last DOS second", UtcSeconds(2107, 12, 31, 23, 59, 59), 0xFF9F, 0xBF7D},
+      {"after 2107", UtcSeconds(2108, 1, 1, 0, 0, 0), 0xFF9F, 0xBF7D},
+      {"end of a leap day", UtcSeconds(2024, 2, 29, 23, 59, 58), DosDate(2024, 2, 29), DosTime(23, 59, 58)},
   };
   for (const TimeCase& c : cases) {
     dir_.SetMtime("NODELIST.100", c.mtime);
@@ -195,9 +184,9 @@ TEST_F(DirFindTest, LastWriteTimeInDosFormClampedToItsRange) {
 TEST_F(DirFindTest, LocalTimeRuleAtTheFilesTime) {
   ScopedTz cet("CET-1CEST,M3.5.0,M10.5.0/3");
   const TimeCase cases[] = {
-      {"winter", Utc(2021, 1, 15, 10, 0, 0), DosDate(2021, 1, 15), DosTime(11, 0, 0)},
-      {"summer", Utc(2021, 7, 15, 10, 0, 0), DosDate(2021, 7, 15), DosTime(12, 0, 0)},
-      {"across midnight", Utc(2021, 12, 31, 23, 30, 0), DosDate(2022, 1, 1), DosTime(0, 30, 0)},
+      {"winter", UtcSeconds(2021, 1, 15, 10, 0, 0), DosDate(2021, 1, 15), DosTime(11, 0, 0)},
+      {"summer", UtcSeconds(2021, 7, 15, 10, 0, 0), DosDate(2021, 7, 15), DosTime(12, 0, 0)},
+      {"across midnight", UtcSeconds(2021, 12, 31, 23, 30, 0), DosDate(2022, 1, 1), DosTime(0, 30, 0)},
   };
   for (const TimeCase& c : cases) {
     dir_.SetMtime("nodelist.101", c.mtime);
@@ -211,8 +200,8 @@ TEST_F(DirFindTest, LocalTimeRuleAtTheFilesTime) {
 TEST(TimeToDosDateTime, SameTwoSecondStepGivesEqualValues) {
   ScopedTz tz("UTC");
   uint16_t d1, t1, d2, t2;
-  TimeToDosDateTime(static_cast<time_t>(Utc(2000, 6, 1, 8, 0, 10)), &d1, &t1);
-  TimeToDosDateTime(static_cast<time_t>(Utc(2000, 6, 1, 8, 0, 11)), &d2, &t2);
+  TimeToDosDateTime(static_cast<time_t>(UtcSeconds(2000, 6, 1, 8, 0, 10)), &d1, &t1);
+  TimeToDosDateTime(static_cast<time_t>(UtcSeconds(2000, 6, 1, 8, 0, 11)), &d2, &t2);
   EXPECT_EQ(d1, d2);
   EXPECT_EQ(t1, t2);
   EXPECT_EQ(CompareDosDateTime(&d1, &t1, &d2, &t2), 0);

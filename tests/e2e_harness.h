@@ -54,5 +54,12 @@ std::string ReadWholeFile(const std::string& path);
 // The path with every symbolic link, "." and ".." resolved ("" when absent):
 // what the program's getcwd and /proc/self/exe give.
 std::string RealPath(const std::string& path);
+// The real path of a temporary directory, as the program's own lookups give it.
+inline std::string CanonicalDir(const TempDir& dir) {
+  const std::string real = RealPath(dir.Path());
+  return real.empty() ? dir.Path() : real;
+}
+// Seconds since the epoch of a UTC calendar time.
+long long UtcSeconds(int y, int mo, int d, int h, int mi, int s);
 // Counts the occurrences of needle in haystack.
 size_t CountOf(const std::string& haystack, const std::string& needle);

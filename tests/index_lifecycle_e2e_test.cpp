@@ -23,23 +23,7 @@ namespace {
 const char kNodeLine[] = "Zone,1,Zone_One,Somewhere,Sysop_Name,-Unpublished-,300\n";
 const char kUpToDate[] = "\nExisting nodelist index is up to date...\n";
 
-long long Utc(int y, int mo, int d, int h, int mi, int s) {
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<long long>(timegm(&t));
-}
-
-const long long kT0 = Utc(2022, 6, 1, 10, 0, 0);
-
-std::string CanonicalDir(const TempDir& dir) {
-  char buf[PATH_MAX];
-  return realpath(dir.Path().c_str(), buf) ? std::string(buf) : dir.Path();
-}
+const long long kT0 = UtcSeconds(2022, 6, 1, 10, 0, 0);
 
 // The index path as the program names it (from "/Iidx").
 std::string IndexPathOf(const TempDir& dir) { return CanonicalDir(dir) + "/IDX.NDX"; }
@@ -366,14 +350,14 @@ TEST(IndexLifecycle, VerboseDumpListsTheDescriptors) {
   const std::string canon = CanonicalDir(dir);
   const std::string path = IndexPathOf(dir);
   dir.Write("nodelist.100", kNodeLine);
-  dir.SetMtime("nodelist.100", Utc(2021, 3, 4, 12, 34, 41));
+  dir.SetMtime("nodelist.100", UtcSeconds(2021, 3, 4, 12, 34, 41));
   std::string comments;
   while (comments.size() + 100 <= 1234567) comments += ";" + std::string(98, 'x') + "\n";
   comments += ";" + std::string(1234567 - comments.size() - 2, 'y') + "\n";
   dir.Write("Points/Big.Pts", comments);
-  dir.SetMtime("Points/Big.Pts", Utc(1999, 12, 31, 23, 59, 59));
+  dir.SetMtime("Points/Big.Pts", UtcSeconds(1999, 12, 31, 23, 59, 59));
   dir.Write("empty.ndl", "");
-  dir.SetMtime("empty.ndl", Utc(2107, 12, 31, 23, 59, 59));
+  dir.SetMtime("empty.ndl", UtcSeconds(2107, 12, 31, 23, 59, 59));
   const std::string cfg = "LOGFILE run.log\nNODELIST nodelist\nPOINTLIST points/big.pts 2\nNODELIST empty.ndl\n";
 
   const std::string dump = "\nNodelist info: " + path + "\n" +

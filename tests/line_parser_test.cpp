@@ -14,6 +14,7 @@
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
 #include "driver/run_state.h"
+#include "compiler_run_fixture.h"
 #include "e2e_harness.h"
 #include "support/memory.h"
 
@@ -290,23 +291,15 @@ TEST(LineParserMended, ShortLinesAreFiledUnderAnEmptyName) {
 }
 
 // Direct calls to the parser, with the run state as the driver sets it up.
-class LineParserUnit : public ::testing::Test {
+class LineParserUnit : public CompilerRunTest {
  protected:
   void SetUp() override {
-    ResetRunState();
-    ::Run.header = MakeDefaultIndexHeader();
-    ::Run.HashTable = static_cast<HashBucket*>(
-        MemAlloc(static_cast<uint32_t>(::Run.HashSize * sizeof(HashBucket)), MEM_ZERO));
-    ASSERT_NE(::Run.HashTable, nullptr);
+    CompilerRunTest::SetUp();
     NodeKeys.fNeedsSort = 0;
     SortNodeKeys();
     desc_.wDefZone = 2;
-    desc_.cHashSize = HASH_SIZE;
     Parse.current = {2, 345, 0, 0};
   }
-  void TearDown() override { ResetRunState(); }
-
-  NodelistDesc desc_ = {};
 };
 
 TEST_F(LineParserUnit, NothingBeyondTheLineIsRead) {

@@ -10,6 +10,7 @@
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "driver/run_state.h"
+#include "compiler_run_fixture.h"
 #include "e2e_harness.h"
 #include "support/memory.h"
 
@@ -46,20 +47,8 @@ TEST(NameHash, HashOfNames) {
 }
 
 // The hash table as the driver sets it up, for direct calls.
-class NameHashTable : public ::testing::Test {
+class NameHashTable : public CompilerRunTest {
  protected:
-  void SetUp() override {
-    ResetRunState();
-    ::Run.header = MakeDefaultIndexHeader();
-    ::Run.HashTable = static_cast<HashBucket*>(
-        MemAlloc(static_cast<uint32_t>(::Run.HashSize * sizeof(HashBucket)), MEM_ZERO));
-    ASSERT_NE(::Run.HashTable, nullptr);
-    desc_.cHashSize = HASH_SIZE;
-  }
-  void TearDown() override {
-    MemSetFailureCountdown(-1);
-    ResetRunState();
-  }
   bool Add(const NetAddr& addr, const char* name, uint16_t wType = 0, uint32_t offLine = 0) {
     Parse.current = addr;
     return AddNode(&desc_, name, wType, offLine);
@@ -67,8 +56,6 @@ class NameHashTable : public ::testing::Test {
   const HashBucket& Bucket(const char* name) const {
     return ::Run.HashTable[HashName(name, HASH_SIZE)];
   }
-
-  NodelistDesc desc_ = {};
 };
 
 TEST_F(NameHashTable, AddNodeFillsTheEntry) {

@@ -19,23 +19,7 @@ namespace {
 
 const char kNodeLine[] = "Zone,1,Zone_One,Somewhere,Sysop_Name,-Unpublished-,300\n";
 
-long long Utc(int y, int mo, int d, int h, int mi, int s) {
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<long long>(timegm(&t));
-}
-
-const long long kT0 = Utc(2022, 6, 1, 10, 0, 0);
-
-std::string CanonicalDir(const TempDir& dir) {
-  char buf[PATH_MAX];
-  return realpath(dir.Path().c_str(), buf) ? std::string(buf) : dir.Path();
-}
+const long long kT0 = UtcSeconds(2022, 6, 1, 10, 0, 0);
 
 std::string Upper(std::string s) {
   for (char& c : s) {
@@ -136,7 +120,7 @@ TEST(NodelistSeries, NewestNonEmptyIssueIsChosen) {
         {"nodelist2.101", one, kT0 + 50}},
        ".100"},
       {"a later date with an earlier time wins",
-       {{"nodelist.100", one, Utc(2022, 6, 1, 23, 59, 58)}, {"nodelist.101", one, Utc(2022, 6, 2, 0, 0, 0)}},
+       {{"nodelist.100", one, UtcSeconds(2022, 6, 1, 23, 59, 58)}, {"nodelist.101", one, UtcSeconds(2022, 6, 2, 0, 0, 0)}},
        ".101"},
   };
   for (const SeriesCase& c : cases) {
@@ -169,7 +153,7 @@ TEST(NodelistSeries, RecordsTheUpperCasedConfiguredName) {
     TempDir dir;
     const std::string canon = CanonicalDir(dir);
     MakeFiles(dir, {{"Lists/nodelist.100", std::string(kNodeLine), kT0},
-                    {"Lists/nodelist.101", std::string(kNodeLine) + kNodeLine, Utc(2023, 2, 3, 4, 5, 7)},
+                    {"Lists/nodelist.101", std::string(kNodeLine) + kNodeLine, UtcSeconds(2023, 2, 3, 4, 5, 7)},
                     {"Lists/nodelist.102", std::string(kNodeLine), kT0 + 100}});
     std::string configured = c.configured;
     if (configured[0] == '$') configured = canon + configured.substr(1);
@@ -230,8 +214,8 @@ TEST(NodelistSeries, NoFileToChooseEndsTheRun) {
 TEST(NodelistSeries, EveryLineGivesOneDescriptor) {
   TempDir dir;
   const std::string canon = CanonicalDir(dir);
-  MakeFiles(dir, {{"fixed.txt", kNodeLine, Utc(2001, 9, 8, 7, 6, 5)},
-                  {"Empty.Lst", "", Utc(1995, 1, 2, 3, 4, 5)},
+  MakeFiles(dir, {{"fixed.txt", kNodeLine, UtcSeconds(2001, 9, 8, 7, 6, 5)},
+                  {"Empty.Lst", "", UtcSeconds(1995, 1, 2, 3, 4, 5)},
                   {"nodelist.050", kNodeLine, kT0},
                   {"nodelist.051", std::string(kNodeLine) + kNodeLine, kT0 + 60}});
   const RunResult r = RunWithConfig(dir,

@@ -118,11 +118,6 @@ TEST(ZoneRule, OnlyCountedSlotsAreSearched) {
 
 // Through the program: the fatal line errors, the verbose lines and the header.
 
-std::string CanonicalDir(const TempDir& dir) {
-  char buf[PATH_MAX];
-  return realpath(dir.Path().c_str(), buf) ? std::string(buf) : dir.Path();
-}
-
 RunResult RunWithConfig(const TempDir& dir, const std::string& cfg, std::vector<std::string> extra = {}) {
   dir.Write("zeduzuv.cfg", cfg);
   std::vector<std::string> args = {"/Czeduzuv.cfg", "/Iidx"};
