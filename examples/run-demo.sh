@@ -30,6 +30,13 @@ demo="$root/build/demo"
 mkdir -p -- "$demo"
 
 shopt -s nullglob
+
+# Git does not keep file dates. Give the two nodelist issues the dates they
+# would have on a real system, so that the newer one (347) is chosen; the same
+# dates every time, so a second demo finds the index up to date.
+touch -d '2019-12-06 04:00:00' -- "$examples/nodelist.340"
+touch -d '2019-12-13 04:00:00' -- "$examples/nodelist.347"
+touch -d '2019-12-13 05:00:00' -- "$examples/points.lst"
 cd -- "$examples"
 
 run() {
