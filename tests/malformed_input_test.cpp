@@ -33,7 +33,10 @@ class NoiseSource {
     const size_t n = length(rng_);
     for (size_t i = 0; i < n; ++i) {
       const int k = kind(rng_);
-      s += k < 7 ? kMeaningful[pick(rng_)] : static_cast<char>(byte(rng_));
+      char ch = k < 7 ? kMeaningful[pick(rng_)] : static_cast<char>(byte(rng_));
+      // A Ctrl-Z would end the data of a file early; callers add it on purpose.
+      if (ch == 0x1A) ch = '_';
+      s += ch;
     }
     return s;
   }
