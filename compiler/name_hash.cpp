@@ -22,6 +22,8 @@ inline uint8_t AsciiUpper(uint8_t ch) {
 
 }  // namespace
 
+AddressOrder SortedByAddress;
+
 uint16_t HashName(const char* pszName, uint16_t cHashSize) {
   if (pszName == nullptr) return 0;
   // The size is a power of two, so masking the whole sum once equals
@@ -74,22 +76,53 @@ bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t o
 
 void SortBuckets() {
   std::fputs("Sorting nodes...\r", stdout);
+  SortBucketEntries();
+}
+
+void SortBucketEntries() {
+  SortedByAddress.entries.clear();
   if (Run.HashTable == nullptr) return;
+  HashBucket* table = Run.HashTable;
+
+  // One stable sort of all entries, taken bucket by bucket and each bucket
+  // in filing order, gives both orders at once: read per bucket it is the
+  // bucket sorted by address (equal addresses in filing order); read whole,
+  // it is the address order with equal addresses in bucket order.
+  std::vector<uint32_t> start(Run.HashSize);
+  std::vector<KeyedEntry>& order = SortedByAddress.entries;
+  uint32_t cEntries = 0;
   for (uint16_t b = 0; b < Run.HashSize; ++b) {
-    HashBucket& bucket = Run.HashTable[b];
-    if (bucket.count == 0) continue;
-    // Stable, so that equal addresses keep the order of the file. A nodelist
-    // comes mostly in address order, so a bucket is often sorted already.
-    const auto byAddress = [](const NodeEntry& a, const NodeEntry& c) {
-      return NetAddrKey(a.addr) < NetAddrKey(c.addr);
-    };
-    if (!std::is_sorted(bucket.entries, bucket.entries + bucket.count, byAddress)) {
-      std::stable_sort(bucket.entries, bucket.entries + bucket.count, byAddress);
+    start[b] = cEntries;
+    cEntries += table[b].count;
+  }
+  order.reserve(cEntries);
+  for (uint16_t b = 0; b < Run.HashSize; ++b) {
+    for (uint8_t i = 0; i < table[b].count; ++i) {
+      order.push_back({NetAddrKey(table[b].entries[i].addr), (static_cast<uint32_t>(b) << 8) | i});
+    }
+  }
+  RadixSortByKey(order);
+
+  // Put every bucket in that order; each reference becomes the entry's
+  // position in the node index.
+  std::vector<NodeEntry> sorted(cEntries);
+  std::vector<uint8_t> filled(Run.HashSize, 0);
+  for (KeyedEntry& e : order) {
+    const uint32_t b = e.ref >> 8;
+    const uint32_t pos = start[b] + filled[b]++;
+    sorted[pos] = table[b].entries[e.ref & 0xFF];
+    e.ref = pos;
+  }
+  for (uint16_t b = 0; b < Run.HashSize; ++b) {
+    if (table[b].count != 0) {
+      X_MEMCPY(table[b].entries, sorted.data() + start[b], table[b].count * sizeof(NodeEntry));
     }
   }
 }
 
 void ReleaseBuckets() {
+  SortedByAddress.entries.clear();
+  SortedByAddress.entries.shrink_to_fit();
   if (Run.HashTable == nullptr) return;
   unsigned long cNodes = 0;
   unsigned long cbUsed = 0;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "compiler/address_sort.h"
 #include "driver/index_format.h"
 
 constexpr uint8_t BUCKET_LIMIT = 255;
@@ -17,11 +19,21 @@ struct HashBucket {
   uint32_t baseOffset;    // offset of the bucket's first entry in the node index
 };
 
+// What sorting the buckets also yields: every filed entry in address order
+// (key), with its position in the node index (ref); equal addresses in
+// bucket order, then in the bucket's own order.
+struct AddressOrder {
+  std::vector<KeyedEntry> entries;
+};
+extern AddressOrder SortedByAddress;
+
 // Sum of i * toupper(name[i]) masked to the hash size (a power of two).
 uint16_t HashName(const char* pszName, uint16_t cHashSize);
 // Files one node under the current address of the line parser.
 bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine);
 // Prints "Sorting nodes...\r" and sorts every bucket by address (stable).
 void SortBuckets();
+// The same without the console line: sorts every bucket and fills SortedByAddress.
+void SortBucketEntries();
 // Frees every entry array, prints the memory line in verbose mode, zeroes the buckets.
 void ReleaseBuckets();

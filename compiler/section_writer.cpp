@@ -21,35 +21,6 @@ constexpr size_t kAddrChunk = 4096;  // address index values written at a time
   FatalExit();
 }
 
-// One node-index entry on its way into the address index.
-struct KeyedEntry {
-  uint64_t key;  // the address as one number
-  uint32_t pos;  // position in the node index
-};
-
-// Stable LSD radix sort by key, eight bits at a time; digits that every key
-// shares are skipped. Linear in the number of entries.
-void RadixSortByKey(std::vector<KeyedEntry>& v) {
-  constexpr int kDigits = 8;
-  std::vector<uint32_t> counts(kDigits * 256, 0);
-  for (const KeyedEntry& e : v) {
-    for (int d = 0; d < kDigits; ++d) ++counts[d * 256 + ((e.key >> (8 * d)) & 0xFF)];
-  }
-  std::vector<KeyedEntry> tmp(v.size());
-  for (int d = 0; d < kDigits; ++d) {
-    uint32_t* c = counts.data() + d * 256;
-    if (c[(v.front().key >> (8 * d)) & 0xFF] == v.size()) continue;
-    uint32_t sum = 0;
-    for (int i = 0; i < 256; ++i) {
-      const uint32_t n = c[i];
-      c[i] = sum;
-      sum += n;
-    }
-    for (const KeyedEntry& e : v) tmp[c[(e.key >> (8 * d)) & 0xFF]++] = e;
-    v.swap(tmp);
-  }
-}
-
 }  // namespace
 
 void WriteIndexSections(NodelistDesc* pndl) {
@@ -68,6 +39,9 @@ void WriteIndexSections(NodelistDesc* pndl) {
   if (offStart < 0 || static_cast<uint64_t>(offStart) + cbSections > INDEX_MAX_SIZE) {
     WriteFailure("! Can't write: %s (the index would reach 2 GiB)\n");
   }
+
+  // The buckets must be sorted, and their address order known.
+  if (SortedByAddress.entries.size() != pndl->cNodes) SortBucketEntries();
 
   // Hash-count table.
   pndl->offHashCount = static_cast<uint32_t>(offStart);
@@ -91,24 +65,18 @@ void WriteIndexSections(NodelistDesc* pndl) {
     }
   }
 
-  // Address index: the entries in address order; among equal addresses the
-  // lower bucket first and, within a bucket, its own order. That is the order
-  // of a stable sort of the node index by address.
-  std::vector<KeyedEntry> order;
-  order.reserve(pndl->cNodes);
+  // Address index: the entries in the address order that sorting the
+  // buckets found (equal addresses in bucket order).
   uint32_t offRunning = 0;
   for (uint16_t b = 0; b < cBuckets; ++b) {
     HashBucket& bucket = table[b];
     bucket.baseOffset = offRunning;
-    for (uint8_t i = 0; i < bucket.count; ++i) {
-      order.push_back({NetAddrKey(bucket.entries[i].addr), static_cast<uint32_t>(order.size())});
-    }
     offRunning += static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.count);
     bucket.mergeNext = bucket.entries + bucket.count;
     bucket.cursor = bucket.count;
   }
   pndl->offAddrIndex = pndl->offNodeIndex + offRunning;
-  if (!order.empty()) RadixSortByKey(order);
+  const std::vector<KeyedEntry>& order = SortedByAddress.entries;
 
   std::vector<uint8_t> values(4 * kAddrChunk);
   size_t cbValues = 0;
@@ -120,7 +88,7 @@ void WriteIndexSections(NodelistDesc* pndl) {
   };
   const bool fVerbose = IsVerbose();
   for (const KeyedEntry& e : order) {
-    PutU32(values.data() + cbValues, static_cast<uint32_t>(NODE_ENTRY_SIZE * e.pos));
+    PutU32(values.data() + cbValues, static_cast<uint32_t>(NODE_ENTRY_SIZE * e.ref));
     cbValues += 4;
     if (cbValues == values.size()) flushValues();
     const unsigned zone = static_cast<unsigned>(e.key >> 48);

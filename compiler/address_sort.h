@@ -1,0 +1,15 @@
+// Sorting entries by address in linear time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// An entry on its way into address order: its address as one number
+// (NetAddrKey) and a reference that the caller chooses.
+struct KeyedEntry {
+  uint64_t key;
+  uint32_t ref;
+};
+
+// Stable sort by key: entries with equal keys keep their order.
+void RadixSortByKey(std::vector<KeyedEntry>& v);
