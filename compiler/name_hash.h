@@ -11,12 +11,9 @@
 constexpr uint8_t BUCKET_LIMIT = 255;
 
 struct HashBucket {
-  uint8_t count;          // entries in the bucket
-  uint8_t cursor;         // entries already merged into the address index
-  uint16_t capacity;      // room of the entry array
-  NodeEntry* entries;     // count entries, owned by the bucket
-  NodeEntry* mergeNext;   // the entry the merge takes next
-  uint32_t baseOffset;    // offset of the bucket's first entry in the node index
+  uint8_t count;       // entries in the bucket
+  uint16_t capacity;   // room of the entry array
+  NodeEntry* entries;  // count entries, owned by the bucket
 };
 
 // What sorting the buckets also yields: every filed entry in address order

@@ -68,13 +68,7 @@ void WriteIndexSections(NodelistDesc* pndl) {
   // Address index: the entries in the address order that sorting the
   // buckets found (equal addresses in bucket order).
   uint32_t offRunning = 0;
-  for (uint16_t b = 0; b < cBuckets; ++b) {
-    HashBucket& bucket = table[b];
-    bucket.baseOffset = offRunning;
-    offRunning += static_cast<uint32_t>(NODE_ENTRY_SIZE * bucket.count);
-    bucket.mergeNext = bucket.entries + bucket.count;
-    bucket.cursor = bucket.count;
-  }
+  for (uint16_t b = 0; b < cBuckets; ++b) offRunning += static_cast<uint32_t>(NODE_ENTRY_SIZE * table[b].count);
   pndl->offAddrIndex = pndl->offNodeIndex + offRunning;
   const std::vector<KeyedEntry>& order = SortedByAddress.entries;
 

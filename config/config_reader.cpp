@@ -134,11 +134,8 @@ void ReadConfigFile(const char* pszCfgFile) {
 
 void CfgLogFile(const char* psz) {
   if (!CHECK_PRE(psz != NULL)) return;
-  char szWork[2 * PATH_SIZE] = {};
-  CopyPadded(szWork, psz, PATH_SIZE - 1);
-  AddDefaultExt(szWork, ".LOG");
-  UpcaseString(szWork);
-  if (std::strlen(szWork) >= PATH_SIZE || !GetFullPath(Log.szLogPath, szWork)) {
+  char szWork[PATH_WORK_SIZE];
+  if (!CompleteUserPath(Log.szLogPath, psz, static_cast<uint32_t>(std::strlen(psz)), ".LOG", szWork)) {
     // No log under a path that cannot be made whole; a log already open
     // under an earlier LOGFILE line still receives the message.
     Log.szLogPath[0] = '\0';
@@ -162,11 +159,8 @@ void CfgNodeIndex(const char* psz) {
   }
   if (SkipSpace(&p) != '\0') Run.OpenAttempts = AtoiLow16(p);
 
-  char szWork[2 * PATH_SIZE] = {};
-  std::memcpy(szWork, psz, cchPath);
-  AddDefaultExt(szWork, ".NDX");
-  UpcaseString(szWork);
-  if (std::strlen(szWork) >= PATH_SIZE || !GetFullPath(Run.IndexPath, szWork)) {
+  char szWork[PATH_WORK_SIZE];
+  if (!CompleteUserPath(Run.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
     ConfigLineError("invalid index file path: '%s'\n", szWork);
     FatalExit();
   }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -25,10 +24,6 @@ constexpr const char* kUnit = UNIT_DRIVER;
 constexpr const char* kDefaultConfigName = "ZEDUZUV.CFG";
 constexpr const char* kDefaultIndexName = "ZEDUZUV.NDX";
 
-// Room for a user's path while the default extension is added; the result is
-// checked against the path buffer when it is completed.
-constexpr size_t kScratchSize = 2 * PATH_SIZE;
-
 [[noreturn]] void ConsoleFatal(const char* pszFormat, const char* pszPath) {
   std::printf(pszFormat, pszPath);
   FatalExit();
@@ -39,11 +34,8 @@ constexpr size_t kScratchSize = 2 * PATH_SIZE;
 void NormalisePath(char* pszOut, const std::string& path, const char* pszExt,
                    const char* pszError) {
   if (path.size() >= PATH_SIZE) ConsoleFatal(pszError, path.c_str());
-  char szWork[kScratchSize] = {};
-  std::memcpy(szWork, path.c_str(), path.size());
-  AddDefaultExt(szWork, pszExt);
-  UpcaseString(szWork);
-  if (std::strlen(szWork) >= PATH_SIZE || !GetFullPath(pszOut, szWork)) {
+  char szWork[PATH_WORK_SIZE];
+  if (!CompleteUserPath(pszOut, path.c_str(), static_cast<uint32_t>(path.size()), pszExt, szWork)) {
     ConsoleFatal(pszError, szWork);
   }
 }
@@ -93,7 +85,7 @@ void LocateProgramDir() {
   char szDrive[PATH_DRIVE_SIZE];
   char szDir[PATH_COMPONENT_SIZE];
   SplitPath(szProgram, szDrive, szDir, nullptr, nullptr);
-  char szJoined[kScratchSize] = {};
+  char szJoined[PATH_WORK_SIZE] = {};
   MergePath(szJoined, szDrive, szDir, nullptr, nullptr);
   szJoined[PATH_SIZE - 1] = '\0';
   if (!GetFullPath(Run.ProgramDir, szJoined)) CopyPadded(Run.ProgramDir, szJoined, PATH_SIZE);

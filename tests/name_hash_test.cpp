@@ -107,8 +107,7 @@ TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
   ReleaseBuckets();
   for (uint16_t b = 0; b < HASH_SIZE; ++b) {
     const HashBucket& bucket = ::Run.HashTable[b];
-    ASSERT_TRUE(bucket.count == 0 && bucket.cursor == 0 && bucket.entries == nullptr &&
-                bucket.mergeNext == nullptr && bucket.baseOffset == 0)
+    ASSERT_TRUE(bucket.count == 0 && bucket.capacity == 0 && bucket.entries == nullptr)
         << "bucket " << b;
   }
 }

@@ -3,6 +3,7 @@
 #include "support/checked.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
+#include "util/platform/full_path.h"
 
 static constexpr const char* kUnit = UNIT_UTIL;
 
@@ -188,6 +189,15 @@ uint32_t CopyPadded(char* pszDest, const char* psz, uint32_t cb) {
     X_MEMCPY(pszDest, psz, cb);
   }
   return cch;
+}
+
+bool CompleteUserPath(char* pszOut, const char* psz, uint32_t cch, const char* pszExt, char* pszWork) {
+  X_MEMSET(pszWork, 0, PATH_WORK_SIZE);
+  if (cch >= 260) cch = 259;
+  if (cch > 0) X_MEMCPY(pszWork, psz, cch);
+  AddDefaultExt(pszWork, pszExt);
+  UpcaseString(pszWork);
+  return X_STRLEN(pszWork) < 260 && GetFullPath(pszOut, pszWork) != 0;
 }
 
 char SkipSpace(const char** ppch) {

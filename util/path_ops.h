@@ -34,6 +34,16 @@ void UpcaseString(char* psz);
 // characters or more fills the field without a terminator. Returns strlen(psz).
 uint32_t CopyPadded(char* pszDest, const char* psz, uint32_t cb);
 
+// Room for a user's path while the default extension is added.
+constexpr int PATH_WORK_SIZE = 2 * 260;
+
+// Makes a path as the user gave it (cch characters at psz, fewer than 260)
+// into the form in which the program uses paths: default extension, upper
+// case, full path, into pszOut (260 bytes). pszWork (PATH_WORK_SIZE bytes)
+// receives the text before completion, for messages. False when that text
+// has no full path of at most 258 characters.
+bool CompleteUserPath(char* pszOut, const char* psz, uint32_t cch, const char* pszExt, char* pszWork);
+
 // Moves *ppch past white space and returns the character found there.
 char SkipSpace(const char** ppch);
 inline char SkipSpace(char** ppch) { return SkipSpace(const_cast<const char**>(ppch)); }
