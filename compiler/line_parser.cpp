@@ -5,8 +5,9 @@
 
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
-#include "config/zone_filter.h"
-#include "driver/run_state.h"
+#include "index/zone_rule.h"
+#include "index/index_settings.h"
+#include "util/run_mode.h"
 #include "util/assertion.h"
 #include "util/path_ops.h"
 #include "util/platform/dos_text_reader.h"
@@ -121,7 +122,7 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   const size_t cchName = cFields > kNameField ? acchField[kNameField] : 0;
   if (cchName > 0 && pszName[cchName - 1] == '\n') pszName[cchName - 1] = '\0';
 
-  if (!IsZoneIndexed(Run.header, cur.zone)) return false;
+  if (!IsZoneIndexed(Index.header, cur.zone)) return false;
   return AddNode(pndl, pszName, wType, offLine);
 }
 
@@ -140,7 +141,7 @@ void ScanNodelist(NodelistDesc* pndl) {
 
   Parse = ParseState{};
   Parse.current.zone = pndl->wDefZone;
-  pndl->cHashSize = Run.HashSize;
+  pndl->cHashSize = HashTab.HashSize;
 
   DosTextReader reader(pfile);
   char szLine[NODELIST_LINE_MAX + 1];

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 constexpr int NODELIST_LINE_MAX = 255;  // characters of a line that are parsed
 

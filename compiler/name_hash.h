@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "compiler/address_sort.h"
-#include "driver/index_format.h"
+#include "index/index_format.h"
+#include "index/sysop_name.h"
 
 constexpr uint8_t BUCKET_LIMIT = 255;
 
@@ -16,6 +17,14 @@ struct HashBucket {
   NodeEntry* entries;  // count entries, owned by the bucket
 };
 
+// The table of the run: HashSize buckets, allocated by the driver before the
+// build and freed at its clean-up. It holds one nodelist file at a time.
+struct HashTableState {
+  HashBucket* HashTable = nullptr;
+  uint16_t HashSize = HASH_SIZE;
+};
+extern HashTableState HashTab;
+
 // What sorting the buckets also yields: every filed entry in address order
 // (key), with its position in the node index (ref); equal addresses in
 // bucket order, then in the bucket's own order.
@@ -24,8 +33,6 @@ struct AddressOrder {
 };
 extern AddressOrder SortedByAddress;
 
-// Sum of i * toupper(name[i]) masked to the hash size (a power of two).
-uint16_t HashName(const char* pszName, uint16_t cHashSize);
 // Files one node under the current address of the line parser.
 bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine);
 // Prints "Sorting nodes...\r" and sorts every bucket by address (stable).

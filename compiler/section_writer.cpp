@@ -6,8 +6,8 @@
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
-#include "driver/index_lifecycle.h"
-#include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/run_mode.h"
 #include "util/assertion.h"
 #include "util/progress.h"
 
@@ -17,19 +17,19 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr size_t kAddrChunk = 4096;  // address index values written at a time
 
 [[noreturn]] void WriteFailure(const char* pszFormat) {
-  ShowMessage(pszFormat, Run.IndexPath);
+  ShowMessage(pszFormat, Index.IndexPath);
   FatalExit();
 }
 
 }  // namespace
 
 void WriteIndexSections(NodelistDesc* pndl) {
-  FILE*& pfileNdx = Run.pfileNdx;
+  FILE*& pfileNdx = Index.pfileNdx;
   const bool fDesc = CHECK_PRE(pndl != NULL);
   const bool fFile = CHECK_PRE(pfileNdx != NULL);
-  if (!fDesc || !fFile || Run.HashTable == nullptr) return;
-  HashBucket* table = Run.HashTable;
-  const uint16_t cBuckets = Run.HashSize;
+  if (!fDesc || !fFile || HashTab.HashTable == nullptr) return;
+  HashBucket* table = HashTab.HashTable;
+  const uint16_t cBuckets = HashTab.HashSize;
 
   std::fputs("Writing index...\r", stdout);
   if (IsVerbose() || IsDebug()) std::fputs("\n", stdout);

@@ -1,7 +1,7 @@
 // Compiling one nodelist file into its three sections of the index.
 #pragma once
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 // Scans, sorts, writes the sections at the index's current position and
 // empties the hash table. Failures end the run.

@@ -7,7 +7,8 @@
 
 #include "config/nodelist_select.h"
 #include "config/zone_filter.h"
-#include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/run_mode.h"
 #include "support/checked.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
@@ -127,8 +128,8 @@ void ReadConfigFile(const char* pszCfgFile) {
   std::fclose(pfile);
 
   if (IsVerbose()) {
-    ShowZoneLine("Include zones:", Run.header.cIncludeZone, Run.header.aIncludeZone);
-    ShowZoneLine("Exclude zones:", Run.header.cExcludeZone, Run.header.aExcludeZone);
+    ShowZoneLine("Include zones:", Index.header.cIncludeZone, Index.header.aIncludeZone);
+    ShowZoneLine("Exclude zones:", Index.header.cExcludeZone, Index.header.aExcludeZone);
   }
 }
 
@@ -145,7 +146,7 @@ void CfgLogFile(const char* psz) {
 
 void CfgDebug(const char* psz) {
   (void)psz;
-  Run.RunFlags |= RUN_VERBOSE | RUN_DEBUG;
+  Mode.RunFlags |= RUN_VERBOSE | RUN_DEBUG;
 }
 
 void CfgNodeIndex(const char* psz) {
@@ -157,10 +158,10 @@ void CfgNodeIndex(const char* psz) {
     ConfigLineError("Index file path is too long: '%s'\n", psz);
     FatalExit();
   }
-  if (SkipSpace(&p) != '\0') Run.OpenAttempts = AtoiLow16(p);
+  if (SkipSpace(&p) != '\0') Index.OpenAttempts = AtoiLow16(p);
 
   char szWork[PATH_WORK_SIZE];
-  if (!CompleteUserPath(Run.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
+  if (!CompleteUserPath(Index.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
     ConfigLineError("invalid index file path: '%s'\n", szWork);
     FatalExit();
   }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "config/config_reader.h"
-#include "driver/run_state.h"
+#include "index/index_settings.h"
 #include "support/checked.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
@@ -110,7 +110,7 @@ NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
     ConfigLineError("%s file is too large (2 GiB or more): '%s'\n", pszType, szPath);
     FatalExit();
   }
-  if (Run.header.cDesc == 0xFFFF) {
+  if (Index.header.cDesc == 0xFFFF) {
     ConfigLineError("too many %s files\n", pszType);
     FatalExit();
   }
@@ -123,8 +123,8 @@ NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
   pndl->wFileTime = chosen.wTime;
   pndl->cbFile = static_cast<uint32_t>(chosen.cbSize);
   pndl->wDefZone = wDefZone;
-  ListInsert(&Run.DescList, &pnode->links, LIST_TAIL);
-  ++Run.header.cDesc;
+  ListInsert(&Index.DescList, &pnode->links, LIST_TAIL);
+  ++Index.header.cDesc;
   return pndl;
 }
 

@@ -1,7 +1,7 @@
 // NODELIST and POINTLIST lines: which file on disk each one means.
 #pragma once
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 void CfgNodelist(const char* psz);
 void CfgPointlist(const char* psz);

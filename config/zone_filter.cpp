@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/config_reader.h"
-#include "driver/run_state.h"
+#include "index/index_settings.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
 #include "util/path_ops.h"
@@ -54,22 +54,9 @@ uint16_t ParseZoneList(const char* psz, uint16_t* aZone) {
 }
 
 void CfgIncludeZones(const char* psz) {
-  Run.header.cIncludeZone = ParseZoneList(psz, Run.header.aIncludeZone);
+  Index.header.cIncludeZone = ParseZoneList(psz, Index.header.aIncludeZone);
 }
 
 void CfgExcludeZones(const char* psz) {
-  Run.header.cExcludeZone = ParseZoneList(psz, Run.header.aExcludeZone);
-}
-
-bool IsZoneIndexed(const IndexHeader& header, uint16_t wZone) {
-  if (header.cIncludeZone != 0) {
-    for (uint16_t i = 0; i < header.cIncludeZone && i < MAX_ZONES; ++i) {
-      if (header.aIncludeZone[i] == wZone) return true;
-    }
-    return false;
-  }
-  for (uint16_t i = 0; i < header.cExcludeZone && i < MAX_ZONES; ++i) {
-    if (header.aExcludeZone[i] == wZone) return false;
-  }
-  return true;
+  Index.header.cExcludeZone = ParseZoneList(psz, Index.header.aExcludeZone);
 }

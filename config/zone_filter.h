@@ -3,14 +3,10 @@
 
 #include <cstdint>
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 void CfgIncludeZones(const char* psz);
 void CfgExcludeZones(const char* psz);
 
 // Appends the zones of psz to the 16 slots of aZone; returns the new count.
 uint16_t ParseZoneList(const char* psz, uint16_t* aZone);
-
-// The filter rule: with an include list only its zones pass; otherwise the
-// zones of the exclude list are left out; with both empty every zone passes.
-bool IsZoneIndexed(const IndexHeader& header, uint16_t wZone);

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "compiler/section_writer.h"
-#include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/run_mode.h"
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
@@ -20,17 +21,17 @@ constexpr size_t kWriteBufferSize = 256 * 1024;
 // The descriptors of the list, in list order.
 std::vector<NodelistDesc*> DescriptorsInOrder() {
   std::vector<NodelistDesc*> v;
-  for (ListNode* p = Run.DescList; p != nullptr; p = p->pNext) v.push_back(DescOf(p));
+  for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) v.push_back(DescOf(p));
   return v;
 }
 
 void CloseIndex() {
-  if (Run.pfileNdx != nullptr) std::fclose(Run.pfileNdx);
-  Run.pfileNdx = nullptr;
+  if (Index.pfileNdx != nullptr) std::fclose(Index.pfileNdx);
+  Index.pfileNdx = nullptr;
 }
 
 [[noreturn]] void BuildFailure(const char* pszFormat) {
-  ShowMessage(pszFormat, Run.IndexPath);
+  ShowMessage(pszFormat, Index.IndexPath);
   FatalExit();
 }
 
@@ -49,12 +50,12 @@ uint8_t* ReadDescriptorBlock(FILE* pfile, const IndexHeader& header) {
   const uint32_t cb = static_cast<uint32_t>(header.cDesc) * NODELIST_DESC_SIZE;
   auto* block = static_cast<uint8_t*>(MemAlloc(cb, 0));
   if (block == nullptr) {
-    ShowMessage("! Can't allocate: %s (nodedesc)\n", Run.IndexPath);
+    ShowMessage("! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
     return nullptr;
   }
   if (std::fseek(pfile, header.cbHeader, SEEK_SET) != 0 ||
       std::fread(block, NODELIST_DESC_SIZE, header.cDesc, pfile) != header.cDesc) {
-    ShowMessage("! Can't read: %s (nodedesc)\n", Run.IndexPath);
+    ShowMessage("! Can't read: %s (nodedesc)\n", Index.IndexPath);
     MemFree(block);
     return nullptr;
   }
@@ -68,35 +69,35 @@ FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
     FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag);
     if (pfile != nullptr) return pfile;
     const int err = errno;
-    if (err != EACCES || i >= Run.OpenAttempts) {
+    if (err != EACCES || i >= Index.OpenAttempts) {
       errno = err;
       return nullptr;
     }
     ++i;
     if (IsVerbose()) {
       ShowMessage("Open attempt %u of %u: %s -- %s.\n", static_cast<unsigned>(i),
-                  static_cast<unsigned>(Run.OpenAttempts), pszPath, std::strerror(err));
+                  static_cast<unsigned>(Index.OpenAttempts), pszPath, std::strerror(err));
     }
     PauseOneSecond();
   }
 }
 
 bool IsIndexUpToDate() {
-  FILE*& pfileNdx = Run.pfileNdx;
+  FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndex(Run.IndexPath, "rb", SH_DENYWR);
+  pfileNdx = OpenIndex(Index.IndexPath, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) return false;
 
-  if (IsDebug()) ShowMessage("Checking file: %s\n", Run.IndexPath);
-  else std::printf("Checking file: %s\n", Run.IndexPath);
+  if (IsDebug()) ShowMessage("Checking file: %s\n", Index.IndexPath);
+  else std::printf("Checking file: %s\n", Index.IndexPath);
 
   bool fResult = false;
   uint8_t fileHeader[INDEX_HEADER_SIZE];
   uint8_t wantHeader[INDEX_HEADER_SIZE];
-  EncodeIndexHeader(Run.header, wantHeader);
+  EncodeIndexHeader(Index.header, wantHeader);
   if (std::fread(fileHeader, INDEX_HEADER_SIZE, 1, pfileNdx) == 1 &&
       X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) == 0) {
-    if (uint8_t* block = ReadDescriptorBlock(pfileNdx, Run.header)) {
+    if (uint8_t* block = ReadDescriptorBlock(pfileNdx, Index.header)) {
       fResult = true;
       uint8_t want[NODELIST_DESC_SIZE];
       size_t k = 0;
@@ -118,18 +119,18 @@ bool IsIndexUpToDate() {
 }
 
 void BuildIndex() {
-  FILE*& pfileNdx = Run.pfileNdx;
+  FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return;
-  pfileNdx = OpenIndex(Run.IndexPath, "wb", SH_DENYRW);
+  pfileNdx = OpenIndex(Index.IndexPath, "wb", SH_DENYRW);
   if (pfileNdx == nullptr) {
-    ShowMessage("! Can't open: %s -- %s.\n", Run.IndexPath, std::strerror(errno));
+    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
   }
   // The buffer outlives every write: the file is closed before this returns,
   // and a fatal exit flushes it while this frame still stands.
   std::vector<char> writeBuffer(kWriteBufferSize);
   std::setvbuf(pfileNdx, writeBuffer.data(), _IOFBF, writeBuffer.size());
-  std::printf("Creating file: %s\n", Run.IndexPath);
+  std::printf("Creating file: %s\n", Index.IndexPath);
 
   // Until the real header is written the file matches no configuration, so
   // a build that ends early is redone by the next run.
@@ -146,9 +147,9 @@ void BuildIndex() {
   // Everything so far must be on disk before the header makes the file valid.
   if (std::fflush(pfileNdx) != 0) BuildFailure("! Can't write: %s (index data)\n");
 
-  std::printf("Updating file: %s\n", Run.IndexPath);
+  std::printf("Updating file: %s\n", Index.IndexPath);
   uint8_t header[INDEX_HEADER_SIZE];
-  EncodeIndexHeader(Run.header, header);
+  EncodeIndexHeader(Index.header, header);
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 ||
       std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
     BuildFailure("! Can't update: %s (header)\n");
@@ -173,22 +174,22 @@ void ShowDescLine(const NodelistDesc* pndl, const char* pszText) {
 }
 
 bool ShowIndexInfo() {
-  FILE*& pfileNdx = Run.pfileNdx;
+  FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndex(Run.IndexPath, "rb", SH_DENYWR);
+  pfileNdx = OpenIndex(Index.IndexPath, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) {
-    ShowMessage("! Can't open: %s -- %s.\n", Run.IndexPath, std::strerror(errno));
+    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     return false;
   }
   uint8_t raw[INDEX_HEADER_SIZE];
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
-    ShowMessage("! Can't read: %s (header)\n", Run.IndexPath);
+    ShowMessage("! Can't read: %s (header)\n", Index.IndexPath);
     CloseIndex();
     return true;
   }
   const IndexHeader header = DecodeIndexHeader(raw);
   std::fputs("\n", stdout);
-  ShowMessage("Nodelist info: %s\n", Run.IndexPath);
+  ShowMessage("Nodelist info: %s\n", Index.IndexPath);
   ShowMessage("Nodelist vers: %u.%02u\n", header.wVersion & 0xFFu, header.wVersion >> 8);
   ShowMessage("Nodelist numb: %u\n", static_cast<unsigned>(header.cDesc));
   if (uint8_t* block = ReadDescriptorBlock(pfileNdx, header)) {

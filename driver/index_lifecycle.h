@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 // Opens the index through the share modes, retrying OpenAttempts times a
 // second apart while another program holds it (EACCES). Null on failure.
@@ -19,6 +19,3 @@ void BuildIndex();
 // Lists the index header and descriptors (verbose mode).
 bool ShowIndexInfo();
 void ShowDescLine(const NodelistDesc* pndl, const char* pszText);
-
-// Largest offset the 32-bit index format can carry.
-constexpr uint64_t INDEX_MAX_SIZE = 0x7FFFFFFFu;

@@ -9,6 +9,9 @@
 #include "config/config_reader.h"
 #include "driver/index_lifecycle.h"
 #include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/progress.h"
+#include "util/run_mode.h"
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
@@ -112,54 +115,54 @@ void LocateIndexFile() {
   std::string path;
   if (const char* pszOption = FindOption('I')) {
     path = pszOption;
-  } else if (Run.IndexPath[0] == '\0') {
+  } else if (Index.IndexPath[0] == '\0') {
     path = std::string(Run.ProgramDir) + kDefaultIndexName;
   } else {
-    path = Run.IndexPath;
+    path = Index.IndexPath;
   }
-  NormalisePath(Run.IndexPath, path, ".NDX", "Invalid index file path: %s\n");
+  NormalisePath(Index.IndexPath, path, ".NDX", "Invalid index file path: %s\n");
 }
 
 void InitRun() {
-  if (FindOption('V')) Run.RunFlags |= RUN_VERBOSE;
-  if (FindOption('D')) Run.RunFlags |= RUN_DEBUG;
-  if (const char* psz = FindOption('Y')) Run.YieldInterval = AtoiLow16(psz);
+  if (FindOption('V')) Mode.RunFlags |= RUN_VERBOSE;
+  if (FindOption('D')) Mode.RunFlags |= RUN_DEBUG;
+  if (const char* psz = FindOption('Y')) Ticks.YieldInterval = AtoiLow16(psz);
 
-  Run.header = MakeDefaultIndexHeader();
+  Index.header = MakeDefaultIndexHeader();
 
   LocateProgramDir();
   char szCfgFile[PATH_SIZE] = {};
   LocateConfigFile(szCfgFile);
   ReadConfigFile(szCfgFile);
 
-  if (const char* psz = FindOption('O')) Run.OpenAttempts = AtoiLow16(psz);
+  if (const char* psz = FindOption('O')) Index.OpenAttempts = AtoiLow16(psz);
   LocateIndexFile();
 
-  Run.HashTable = static_cast<HashBucket*>(
-      MemAlloc(static_cast<uint32_t>(Run.HashSize * sizeof(HashBucket)), MEM_ZERO));
-  if (Run.HashTable == nullptr) {
+  HashTab.HashTable = static_cast<HashBucket*>(
+      MemAlloc(static_cast<uint32_t>(HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
+  if (HashTab.HashTable == nullptr) {
     ShowMessage("! Insufficient memory (hashtab)\n");
     FatalExit();
   }
   if (IsVerbose()) {
     std::printf("Hash tab size: %u bytes, %u entries\n",
-                static_cast<unsigned>(NODE_ENTRY_SIZE * Run.HashSize),
-                static_cast<unsigned>(Run.HashSize));
+                static_cast<unsigned>(NODE_ENTRY_SIZE * HashTab.HashSize),
+                static_cast<unsigned>(HashTab.HashSize));
   }
 }
 
 void CleanUp() {
-  if (Run.pfileNdx != nullptr) {
-    std::fclose(Run.pfileNdx);
-    Run.pfileNdx = nullptr;
+  if (Index.pfileNdx != nullptr) {
+    std::fclose(Index.pfileNdx);
+    Index.pfileNdx = nullptr;
   }
-  if (Run.HashTable != nullptr) {
-    MemFree(Run.HashTable);
-    Run.HashTable = nullptr;
+  if (HashTab.HashTable != nullptr) {
+    MemFree(HashTab.HashTable);
+    HashTab.HashTable = nullptr;
   }
-  while (Run.DescList != nullptr) {
-    Run.TotalNodes += DescOf(Run.DescList)->cNodes;
-    NodeFree(ListRemove(&Run.DescList, 0));
+  while (Index.DescList != nullptr) {
+    Run.TotalNodes += DescOf(Index.DescList)->cNodes;
+    NodeFree(ListRemove(&Index.DescList, 0));
   }
 }
 

@@ -4,21 +4,26 @@
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
 #include "config/config_reader.h"
+#include "index/index_settings.h"
 #include "support/memory.h"
 #include "util/platform/full_path.h"
 #include "util/progress.h"
+#include "util/run_mode.h"
 
 RunState Run;
 
 void ResetRunState() {
-  Run.RunFlags = 0;  // no memory line while the buckets are freed
-  if (Run.pfileNdx != nullptr) std::fclose(Run.pfileNdx);
-  if (Run.HashTable != nullptr) {
+  Mode.RunFlags = 0;  // no memory line while the buckets are freed
+  if (Index.pfileNdx != nullptr) std::fclose(Index.pfileNdx);
+  if (HashTab.HashTable != nullptr) {
     ReleaseBuckets();
-    MemFree(Run.HashTable);
+    MemFree(HashTab.HashTable);
   }
-  while (ListNode* p = ListRemove(&Run.DescList, 0)) NodeFree(p);
+  while (ListNode* p = ListRemove(&Index.DescList, 0)) NodeFree(p);
   Run = RunState{};
+  Mode = RunMode{};
+  Index = IndexSettings{};
+  HashTab = HashTableState{};
   ResetLogState();
   ConfigReader = ConfigReaderState{};
   Parse = ParseState{};

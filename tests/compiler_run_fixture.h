@@ -6,16 +6,19 @@
 
 #include "compiler/name_hash.h"
 #include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/progress.h"
+#include "util/run_mode.h"
 #include "support/memory.h"
 
 class CompilerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
-    ::Run.header = MakeDefaultIndexHeader();
-    ::Run.HashTable = static_cast<HashBucket*>(
-        MemAlloc(static_cast<uint32_t>(::Run.HashSize * sizeof(HashBucket)), MEM_ZERO));
-    ASSERT_NE(::Run.HashTable, nullptr);
+    ::Index.header = MakeDefaultIndexHeader();
+    ::HashTab.HashTable = static_cast<HashBucket*>(
+        MemAlloc(static_cast<uint32_t>(::HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
+    ASSERT_NE(::HashTab.HashTable, nullptr);
     desc_.cHashSize = HASH_SIZE;
   }
   void TearDown() override {

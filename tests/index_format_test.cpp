@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 namespace {
 

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "compiler/index_reader.h"
+#include "index/index_reader.h"
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
 #include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/progress.h"
+#include "util/run_mode.h"
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
 #include "support/memory.h"
@@ -307,12 +310,12 @@ TEST_F(LineParserUnit, NothingBeyondTheLineIsRead) {
   char buffer[] = ",2,Short\n\0Loc\0Stale Name\0";
   EXPECT_TRUE(ParseNodelistLine(&desc_, 0, buffer, 100));
   EXPECT_EQ(desc_.cNodes, 1u);
-  const HashBucket& bucket = ::Run.HashTable[0];
+  const HashBucket& bucket = ::HashTab.HashTable[0];
   ASSERT_EQ(bucket.count, 1);
   EXPECT_EQ(bucket.entries[0].chName, 0);
   EXPECT_EQ(bucket.entries[0].offLine, 100u);
   EXPECT_EQ(bucket.entries[0].addr.node, 2);
-  EXPECT_EQ(::Run.HashTable[HashName("Stale Name", HASH_SIZE)].count, 0);
+  EXPECT_EQ(::HashTab.HashTable[HashName("Stale Name", HASH_SIZE)].count, 0);
 }
 
 TEST_F(LineParserUnit, UnknownKeywordLeavesTheStateAlone) {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "compiler/index_reader.h"
+#include "index/index_reader.h"
 #include "compiler/line_parser.h"
 #include "compiler/node_keys.h"
 #include "compiler_run_fixture.h"
@@ -77,7 +77,7 @@ TEST_F(MalformedLines, TheLineParserTakesAnyLine) {
   }
   testing::internal::GetCapturedStdout();
   uint32_t filed = 0;
-  for (uint16_t b = 0; b < ::Run.HashSize; ++b) filed += ::Run.HashTable[b].count;
+  for (uint16_t b = 0; b < ::HashTab.HashSize; ++b) filed += ::HashTab.HashTable[b].count;
   EXPECT_EQ(filed, desc_.cNodes);
 }
 

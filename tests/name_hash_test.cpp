@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "compiler/index_reader.h"
+#include "index/index_reader.h"
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/progress.h"
+#include "util/run_mode.h"
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
 #include "support/memory.h"
@@ -54,7 +57,7 @@ class NameHashTable : public CompilerRunTest {
     return AddNode(&desc_, name, wType, offLine);
   }
   const HashBucket& Bucket(const char* name) const {
-    return ::Run.HashTable[HashName(name, HASH_SIZE)];
+    return ::HashTab.HashTable[HashName(name, HASH_SIZE)];
   }
 };
 
@@ -76,7 +79,7 @@ TEST_F(NameHashTable, AddNodeFillsTheEntry) {
   EXPECT_EQ(cyr.entries[0].chName, 0xA0);  // not upper-cased to 0x80
   EXPECT_EQ(cyr.entries[0].bType, 0x08);
 
-  const HashBucket& empty = ::Run.HashTable[0];
+  const HashBucket& empty = ::HashTab.HashTable[0];
   ASSERT_EQ(empty.count, 1);
   EXPECT_EQ(empty.entries[0].chName, 0);
   EXPECT_EQ(empty.entries[0].bType, 0x04);
@@ -106,7 +109,7 @@ TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
   for (uint16_t i = 0; i < 300; ++i) Add({2, 1, i, 0}, ("Sysop " + std::to_string(i)).c_str());
   ReleaseBuckets();
   for (uint16_t b = 0; b < HASH_SIZE; ++b) {
-    const HashBucket& bucket = ::Run.HashTable[b];
+    const HashBucket& bucket = ::HashTab.HashTable[b];
     ASSERT_TRUE(bucket.count == 0 && bucket.capacity == 0 && bucket.entries == nullptr)
         << "bucket " << b;
   }

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/progress.h"
+#include "util/run_mode.h"
 #include "util/progress.h"
 
 namespace {
@@ -50,8 +53,8 @@ class ProgressTickTest : public ::testing::TestWithParam<TickCase> {
 
 TEST_P(ProgressTickTest, PrintsOnEveryNPlusOnethTick) {
   const TickCase& c = GetParam();
-  ::Run.YieldInterval = c.interval;
-  ::Run.RunFlags = c.flags;
+  ::Ticks.YieldInterval = c.interval;
+  ::Mode.RunFlags = c.flags;
   const std::string out = StdoutOf([&] {
     for (char ch : c.ticks) ProgressTick(ch == '0' ? '\0' : ch);
   });
@@ -80,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 // through the count acts sooner than N+1 of its own ticks.
 TEST(ProgressTick, CounterIsNotResetBetweenPhases) {
   ResetRunState();
-  ::Run.YieldInterval = 4;
-  ::Run.RunFlags = RUN_DEBUG;
+  ::Ticks.YieldInterval = 4;
+  ::Mode.RunFlags = RUN_DEBUG;
   const std::string first = StdoutOf([] {
     for (int i = 0; i < 3; ++i) ProgressTick('a');
   });

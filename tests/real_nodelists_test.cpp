@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/index_reader.h"
+#include "index/index_reader.h"
+#include "index/sysop_name.h"
 #include "e2e_harness.h"
 #include "util/net_addr.h"
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/index_reader.h"
+#include "index/index_reader.h"
+#include "index/sysop_name.h"
 #include "compiler/name_hash.h"
 #include "e2e_harness.h"
 

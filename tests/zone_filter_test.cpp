@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "config/zone_filter.h"
+#include "index/zone_rule.h"
 #include "driver/run_state.h"
+#include "index/index_settings.h"
+#include "util/progress.h"
+#include "util/run_mode.h"
 #include "e2e_harness.h"
 
 namespace {
@@ -58,15 +62,15 @@ TEST_F(ZoneListTest, HandlersFillTheirOwnListOfTheHeader) {
   CfgExcludeZones("4 5");
   CfgIncludeZones("2 3");
   CfgExcludeZones("");
-  EXPECT_EQ(::Run.header.cIncludeZone, 3);
-  EXPECT_EQ(::Run.header.aIncludeZone[0], 1);
-  EXPECT_EQ(::Run.header.aIncludeZone[1], 2);
-  EXPECT_EQ(::Run.header.aIncludeZone[2], 3);
-  EXPECT_EQ(::Run.header.aIncludeZone[3], 0);
-  EXPECT_EQ(::Run.header.cExcludeZone, 2);
-  EXPECT_EQ(::Run.header.aExcludeZone[0], 4);
-  EXPECT_EQ(::Run.header.aExcludeZone[1], 5);
-  EXPECT_EQ(::Run.header.aExcludeZone[2], 0);
+  EXPECT_EQ(::Index.header.cIncludeZone, 3);
+  EXPECT_EQ(::Index.header.aIncludeZone[0], 1);
+  EXPECT_EQ(::Index.header.aIncludeZone[1], 2);
+  EXPECT_EQ(::Index.header.aIncludeZone[2], 3);
+  EXPECT_EQ(::Index.header.aIncludeZone[3], 0);
+  EXPECT_EQ(::Index.header.cExcludeZone, 2);
+  EXPECT_EQ(::Index.header.aExcludeZone[0], 4);
+  EXPECT_EQ(::Index.header.aExcludeZone[1], 5);
+  EXPECT_EQ(::Index.header.aExcludeZone[2], 0);
 }
 
 struct RuleCase {

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "driver/run_state.h"
+#include "util/run_mode.h"
 #include "util/platform/sleep.h"
 
 TickState Ticks;
 
 void ProgressTick(char ch) {
-  if (Run.YieldInterval == 0) return;
+  if (Ticks.YieldInterval == 0) return;
   const uint32_t old = Ticks.cTicks++;
-  if (old < Run.YieldInterval) return;
+  if (old < Ticks.YieldInterval) return;
   Ticks.cTicks = 0;
   if (IsDebug() && ch != '\0') std::fputc(ch, stdout);
   YieldTimeSlice();

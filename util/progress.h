@@ -6,6 +6,7 @@
 // The tick counter: one for the whole run, shared by all callers.
 struct TickState {
   uint32_t cTicks = 0;
+  uint16_t YieldInterval = 0;  // ticks passed over between two yields; 0 = never
 };
 extern TickState Ticks;
 

@@ -1,4 +1,4 @@
-#include "compiler/index_reader.h"
+#include "index/index_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,34 +8,23 @@
 #include <cstring>
 #include <string_view>
 
-#include "compiler/name_hash.h"
+#include "index/sysop_name.h"
 #include "util/platform/case_path.h"
 
 namespace {
 
-constexpr size_t kNameField = 4;      // the sysop name is the fifth field
-constexpr size_t kParsedChars = 255;  // characters of a line that the compiler reads
-constexpr size_t kFaultLimit = 20;    // fault texts listed per descriptor
+constexpr size_t kFaultLimit = 20;  // fault texts listed per descriptor
 constexpr char kCtrlZ = 0x1A;
-
-char AsciiUpper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 0x20) : ch; }
 
 std::string AddrText(const NetAddr& a) {
   return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
          std::to_string(a.point);
 }
 
-std::string WithBlanks(std::string name) {
-  for (char& ch : name) {
-    if (ch == '_') ch = ' ';
-  }
-  return name;
-}
-
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    if (NameUpper(static_cast<uint8_t>(a[i])) != NameUpper(static_cast<uint8_t>(b[i]))) return false;
   }
   return true;
 }
@@ -61,21 +50,6 @@ class FaultList {
 };
 
 }  // namespace
-
-std::string SysopNameOfLine(const std::string& line) {
-  std::string_view text(line);
-  text = text.substr(0, kParsedChars);
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  size_t start = 0;
-  for (size_t field = 0; field < kNameField; ++field) {
-    const size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) return std::string();
-    start = comma + 1;
-  }
-  const size_t end = text.find(',', start);
-  return WithBlanks(
-      std::string(text.substr(start, end == std::string_view::npos ? end : end - start)));
-}
 
 bool IndexReader::Open(const std::string& path) {
   Close();
@@ -319,9 +293,12 @@ std::vector<IndexedNode> IndexReader::FindByName(size_t iDesc, const std::string
     for (uint8_t c : counts) starts.push_back(starts.back() + c);
   }
 
-  const std::string key = WithBlanks(name);
+  std::string key = name;
+  for (char& ch : key) {
+    if (ch == '_') ch = ' ';
+  }
   const uint16_t h = HashName(key.c_str(), d.cHashSize);
-  const uint8_t chName = key.empty() ? 0 : static_cast<uint8_t>(AsciiUpper(key[0]));
+  const uint8_t chName = key.empty() ? 0 : NameUpper(static_cast<uint8_t>(key[0]));
   // The bucket's run of the node index, read in one piece.
   const uint32_t cEntries = std::min(starts[h + 1], d.cNodes) - std::min(starts[h], d.cNodes);
   std::vector<uint8_t> run(NODE_ENTRY_SIZE * cEntries);

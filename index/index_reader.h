@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 // A node entry together with its place in the node index.
 struct IndexedNode {
@@ -68,7 +68,3 @@ class IndexReader {
   std::vector<int> listFds_;
 };
 
-// The sysop name that the compiler files a nodelist line under: the fifth
-// comma-separated field within the first 255 characters, underscores read as
-// blanks, without a line feed; empty when the line has fewer fields.
-std::string SysopNameOfLine(const std::string& line);

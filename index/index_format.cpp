@@ -1,4 +1,4 @@
-#include "driver/index_format.h"
+#include "index/index_format.h"
 
 #include <cstring>
 

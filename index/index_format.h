@@ -19,6 +19,8 @@ constexpr int MAX_ZONES = 16;
 constexpr uint16_t HASH_SIZE = 1024;
 constexpr uint16_t DESC_POINTLIST = 0x0001;  // wFlags: the file is a pointlist
 constexpr int DESC_PATH_SIZE = 256;
+// Largest offset the 32-bit index format can carry.
+constexpr uint64_t INDEX_MAX_SIZE = 0x7FFFFFFFu;
 
 struct IndexHeader {
   uint16_t cbHeader;

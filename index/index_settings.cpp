@@ -1,0 +1,3 @@
+#include "index/index_settings.h"
+
+IndexSettings Index;

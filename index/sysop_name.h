@@ -1,0 +1,21 @@
+// The sysop name of a nodelist line and how the index files it: the bucket
+// of the name hash and the stored first letter. The compiler and every reader
+// must agree on these, so they live here once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The plain ASCII upper-casing of the name hash: only 'a' to 'z' change;
+// every other byte, the upper half of the code page included, stays.
+inline uint8_t NameUpper(uint8_t ch) {
+  return static_cast<uint8_t>(ch - (static_cast<uint8_t>(ch - 'a') < 26 ? 0x20 : 0));
+}
+
+// Sum of i * NameUpper(name[i]) masked to the hash size (a power of two).
+uint16_t HashName(const char* pszName, uint16_t cHashSize);
+
+// The sysop name that the compiler files a nodelist line under: the fifth
+// comma-separated field within the first 255 characters, underscores read as
+// blanks, without a line feed; empty when the line has fewer fields.
+std::string SysopNameOfLine(const std::string& line);

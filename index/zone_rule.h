@@ -1,0 +1,10 @@
+// Which zones an index takes, by the zone lists of its header.
+#pragma once
+
+#include <cstdint>
+
+#include "index/index_format.h"
+
+// The filter rule: with an include list only its zones pass; otherwise the
+// zones of the exclude list are left out; with both empty every zone passes.
+bool IsZoneIndexed(const IndexHeader& header, uint16_t wZone);

@@ -1,0 +1,3 @@
+#include "util/run_mode.h"
+
+RunMode Mode;
