@@ -215,7 +215,8 @@ TEST(ConfigLines, LengthLimitIs253Characters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string line = "#" + std::string(c.length - 1, 'k');
+    std::string line(c.length, 'k');
+    line[0] = '#';
     if (c.withNul) line[3] = '\0';
     const bool last = std::string(c.lineEnd).empty();
     const std::string config = "; first\n\n" + line + c.lineEnd + (last ? "" : "#after\n");

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e_harness.h"
@@ -184,6 +185,20 @@ TEST(IndexLifecycle, ChangesThatMakeTheIndexOutOfDate) {
 
 // --- damaged index files ----------------------------------------------------
 
+// Overwrites the bytes of the index at `at` with `bytes`, its size unchanged.
+void Overwrite(std::string& s, size_t at, std::string_view bytes) {
+  if (at > s.size() || bytes.size() > s.size() - at) return;
+  std::char_traits<char>::copy(s.data() + at, bytes.data(), bytes.size());
+}
+
+// A damage that overwrites the bytes at `at` with `bytes`.
+std::function<std::string(std::string)> Patch(size_t at, std::string bytes) {
+  return [at, bytes](std::string s) {
+    Overwrite(s, at, bytes);
+    return s;
+  };
+}
+
 struct DamageCase {
   const char* what;
   std::function<std::string(std::string)> damage;
@@ -199,25 +214,21 @@ TEST(IndexLifecycle, DamagedIndexIsRebuilt) {
        nullptr},
       {"shorter than a header", [](std::string s) { return s.substr(0, 77); }, true, nullptr},
       {"empty file", [](std::string) { return std::string(); }, true, nullptr},
-      {"other magic", [](std::string s) { return s.replace(5, 1, "X"); }, true, nullptr},
-      {"other version", [](std::string s) { return s.replace(7, 1, "\x2C"); }, true, nullptr},
-      {"other size field", [](std::string s) { return s.replace(0, 1, "\x4F"); }, true, nullptr},
+      {"other magic", Patch(5, "X"), true, nullptr},
+      {"other version", Patch(7, "\x2C"), true, nullptr},
+      {"other size field", Patch(0, "\x4F"), true, nullptr},
       {"ends inside the descriptors", [](std::string s) { return s.substr(0, 78 + 286 + 100); }, true,
        "! Can't read: %s (nodedesc)\n"},
       {"ends right after the first descriptor", [](std::string s) { return s.substr(0, 78 + 286); }, true,
        "! Can't read: %s (nodedesc)\n"},
-      {"path changed", [desc1](std::string s) { return s.replace(desc1 + 1, 1, "x"); }, true, nullptr},
-      {"zero fill of the path changed", [desc1](std::string s) { return s.replace(desc1 + 200, 1, "x"); },
-       true, nullptr},
-      {"last byte of the size changed", [desc1](std::string s) { return s.replace(desc1 + 263, 1, "\x01"); },
-       true, nullptr},
-      {"default zone changed", [desc1](std::string s) { return s.replace(desc1 + 271, 1, "\x01"); }, true,
-       nullptr},
-      {"flags changed", [desc1](std::string s) { return s.replace(desc1 + 273, 1, "\x80"); }, true, nullptr},
-      {"node count changed", [desc1](std::string s) { return s.replace(desc1 + 264, 4, "\x09\x09\x09\x09"); },
-       false, nullptr},
+      {"path changed", Patch(desc1 + 1, "x"), true, nullptr},
+      {"zero fill of the path changed", Patch(desc1 + 200, "x"), true, nullptr},
+      {"last byte of the size changed", Patch(desc1 + 263, "\x01"), true, nullptr},
+      {"default zone changed", Patch(desc1 + 271, "\x01"), true, nullptr},
+      {"flags changed", Patch(desc1 + 273, "\x80"), true, nullptr},
+      {"node count changed", Patch(desc1 + 264, "\x09\x09\x09\x09"), false, nullptr},
       {"hash size and offsets changed",
-       [desc1](std::string s) { return s.replace(desc1 + 268, 2, "\x07\x07").replace(desc1 + 274, 12, std::string(12, '\x05')); },
+       [desc1](std::string s) { return Patch(desc1 + 274, std::string(12, '\x05'))(Patch(desc1 + 268, "\x07\x07")(s)); },
        false, nullptr},
   };
   for (const DamageCase& c : cases) {
@@ -352,8 +363,9 @@ TEST(IndexLifecycle, VerboseDumpListsTheDescriptors) {
   dir.Write("nodelist.100", kNodeLine);
   dir.SetMtime("nodelist.100", UtcSeconds(2021, 3, 4, 12, 34, 41));
   std::string comments;
-  while (comments.size() + 100 <= 1234567) comments += ";" + std::string(98, 'x') + "\n";
-  comments += ";" + std::string(1234567 - comments.size() - 2, 'y') + "\n";
+  while (comments.size() + 100 <= 1234567) comments.append(1, ';').append(98, 'x').append(1, '\n');
+  const size_t fill = 1234567 - comments.size() - 2;
+  comments.append(1, ';').append(fill, 'y').append(1, '\n');
   dir.Write("Points/Big.Pts", comments);
   dir.SetMtime("Points/Big.Pts", UtcSeconds(1999, 12, 31, 23, 59, 59));
   dir.Write("empty.ndl", "");

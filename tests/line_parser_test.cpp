@@ -381,8 +381,12 @@ TEST(LineParserMended, EqualAddressesKeepFileOrderAndRunsAgreeByteForByte) {
     int k = static_cast<int>((seed >> 16) % 3);
     while (left[k] == 0) k = (k + 1) % 3;
     --left[k];
-    lines.push_back("," + std::to_string(nodes[k]) + ",System_" + std::to_string(i) +
-                    ",Loc,Twin_Sysop,1-1");
+    std::string line = ",";
+    line += std::to_string(nodes[k]);
+    line += ",System_";
+    line += std::to_string(i);
+    line += ",Loc,Twin_Sysop,1-1";
+    lines.push_back(line);
   }
   TempDir dir;
   ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", Crlf(lines)).exitCode, 0);

@@ -114,7 +114,10 @@ TEST(MalformedFiles, RandomNodelistsCompileIntoSoundIndexes) {
       text += noise.Number(4) == 0 ? noise.Line(600) : noise.NodelistLine();
       text += noise.Number(3) == 0 ? "\n" : "\r\n";
     }
-    if (seed % 2 == 0) text += "\x1A" + noise.Line(200);
+    if (seed % 2 == 0) {
+      text += '\x1A';
+      text += noise.Line(200);
+    }
     TempDir dir;
     dir.Write("NL.TXT", text);
     dir.Write("PL.TXT", text);

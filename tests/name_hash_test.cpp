@@ -175,7 +175,8 @@ TEST(NameHashLimit, AFullBucketMissesTheNameAndTheNextFileStartsEmpty) {
 
   std::string first = "Zone,2,Z,L,Zed_Coord\r\nHost,345,H,L,Host_Sysop\r\n";
   for (int node = 1; node <= 257; ++node) {
-    first += "," + std::to_string(node) + ",S,L,Twin_Name,1-1\r\n";
+    first += ',';
+    first += std::to_string(node) + ",S,L,Twin_Name,1-1\r\n";
   }
   const std::string second = "Zone,2,Z,L,Zed_Coord\r\n,1,S,L,Twin_Name\r\n";
   TempDir dir;
@@ -203,7 +204,7 @@ TEST(NameHashLimit, AFullBucketMissesTheNameAndTheNextFileStartsEmpty) {
 TEST(NameHashMemoryLine, VerboseRunsReportEachFilesEntries) {
   // Ten entries, nine of them in one bucket; then a file of three.
   std::string first = "Zone,2,Z,L,Zed_Coord\r\n";
-  for (int node = 1; node <= 9; ++node) first += "," + std::to_string(node) + ",S,L,Twin_Name\r\n";
+  for (int node = 1; node <= 9; ++node) first += ',' + std::to_string(node) + ",S,L,Twin_Name\r\n";
   const std::string second = "Zone,2,Z,L,Zed_Coord\r\n,1,S,L,Ann_Smith\r\n,2,S,L,Bob\r\n";
   TempDir dir;
   const RunResult r = Build(dir, {{"A.TXT", first}, {"B.TXT", second}}, {"/F", "/V"});

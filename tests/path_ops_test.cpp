@@ -170,15 +170,18 @@ TEST(PathOpsLimits, OnlyTheFirst260CharactersAfterBlanksCount) {
 
 TEST(PathOpsLimits, LongDirectoryAndExtensionAreCut) {
   ExactBuffers out;
-  const std::string dir = "\\" + std::string(257, 'D') + "\\";  // 259 characters
+  std::string dir(259, 'D');  // a backslash, 257 D and a backslash
+  dir.front() = dir.back() = '\\';
   uint16_t bits = out.Split(dir + "F");
   EXPECT_EQ(bits, SPLIT_DIRECTORY | SPLIT_NAME);
   EXPECT_EQ(std::string(out.dir.get()), dir.substr(0, 255));
   EXPECT_STREQ(out.name.get(), "F");
 
-  bits = out.Split("." + std::string(400, 'E'));
+  std::string ext(401, 'E');  // a dot and 400 E
+  ext.front() = '.';
+  bits = out.Split(ext);
   EXPECT_EQ(bits, SPLIT_EXTENSION);
-  EXPECT_EQ(std::string(out.ext.get()), "." + std::string(254, 'E'));
+  EXPECT_EQ(std::string(out.ext.get()), ext.substr(0, 255));
   EXPECT_STREQ(out.name.get(), "");
 
   // A directory made by the dot rule, as long as the working copy allows.
@@ -217,7 +220,7 @@ TEST(PathOpsMerge, JoinsComponents) {
 
 TEST(PathOpsMerge, WritesExactlyTheJoinedText) {
   const std::string name(255, 'N');
-  const std::string dir = "\\" + std::string(254, 'D');
+  const std::string dir = '\\' + std::string(254, 'D');
   const std::string expected = "D:" + dir + "\\" + name + ".X";
   std::unique_ptr<char[]> out(new char[expected.size() + 1]);
   MergePath(out.get(), "D:", dir.c_str(), name.c_str(), ".X");

@@ -62,7 +62,9 @@ std::string NodelistOf(uint32_t n) {
   for (uint32_t i = 1; i < n; ++i) {
     std::string name = "Sysop_";
     for (uint32_t v = i, k = 0; k < 4; ++k, v /= 26) name += static_cast<char>('a' + v % 26);
-    text += "," + std::to_string(i) + ",System,Town," + name + ",1-1,300,CM\r\n";
+    text += ',';
+    text += std::to_string(i);
+    text += ",System,Town," + name + ",1-1,300,CM\r\n";
   }
   return text;
 }
