@@ -1,8 +1,5 @@
 #include "index/index_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
+#include "util/platform/random_access_file.h"
 
 namespace {
 
@@ -53,13 +51,11 @@ class FaultList {
 
 bool IndexReader::Open(const std::string& path) {
   Close();
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
+  if (!file_.Open(path.c_str())) {
     error_ = "can't open " + path + ": " + std::strerror(errno);
     return false;
   }
-  const off_t end = lseek(fd_, 0, SEEK_END);
-  cbFile_ = end < 0 ? 0 : static_cast<uint64_t>(end);
+  if (!file_.Size(&cbFile_)) cbFile_ = 0;
 
   uint8_t header[INDEX_HEADER_SIZE];
   if (!ReadAt(0, header, sizeof header)) {
@@ -77,29 +73,26 @@ bool IndexReader::Open(const std::string& path) {
     descs_.push_back(DecodeNodelistDesc(record));
   }
   bucketStarts_.resize(descs_.size());
-  listFds_.assign(descs_.size(), -1);
+  listFiles_.clear();
+  listFiles_.resize(descs_.size());
   return true;
 }
 
 void IndexReader::Close() {
-  if (fd_ >= 0) close(fd_);
-  for (int fd : listFds_) {
-    if (fd >= 0) close(fd);
-  }
-  fd_ = -1;
+  file_.Close();
   cbFile_ = 0;
   error_.clear();
   header_ = {};
   descs_.clear();
   bucketStarts_.clear();
-  listFds_.clear();
+  listFiles_.clear();
 }
 
 bool IndexReader::ReadAt(uint64_t off, void* p, uint64_t cb) {
   if (off > cbFile_ || cb > cbFile_ - off) return false;
   auto* pb = static_cast<char*>(p);
   while (cb > 0) {
-    const ssize_t n = pread(fd_, pb, cb, static_cast<off_t>(off));
+    const long long n = file_.ReadAt(off, pb, cb);
     if (n <= 0) return false;
     pb += n;
     off += static_cast<uint64_t>(n);
@@ -322,20 +315,19 @@ std::vector<IndexedNode> IndexReader::FindByName(size_t iDesc, const std::string
 
 bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
   if (iDesc >= descs_.size() || pLine == nullptr) return false;
-  int& fd = listFds_[iDesc];
-  if (fd < 0) {
+  RandomAccessFile& file = listFiles_[iDesc];
+  if (!file.IsOpen()) {
     // The stored path is upper-cased; the name on disk may not be.
     const NodelistDesc& d = descs_[iDesc];
     const std::string path(d.szPath, strnlen(d.szPath, DESC_PATH_SIZE));
-    fd = open(ResolveCasePath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (!file.Open(ResolveCasePath(path.c_str()).c_str())) return false;
   }
   std::string line;
   char chunk[512];
   uint64_t off = offLine;
   bool fLineFeed = false;
   for (;;) {
-    const ssize_t n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(off));
+    const long long n = file.ReadAt(off, chunk, sizeof chunk);
     if (n < 0) return false;
     if (n == 0) break;
     const auto* lf = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(n)));

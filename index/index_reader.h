@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "index/index_format.h"
+#include "util/platform/random_access_file.h"
 
 // A node entry together with its place in the node index.
 struct IndexedNode {
@@ -57,7 +58,7 @@ class IndexReader {
   bool ReadAt(uint64_t off, void* p, uint64_t cb);
   bool ReadEntry(const NodelistDesc& d, uint32_t offEntry, NodeEntry* pEntry);
 
-  int fd_ = -1;
+  RandomAccessFile file_;
   uint64_t cbFile_ = 0;
   std::string error_;
   IndexHeader header_ = {};
@@ -65,6 +66,6 @@ class IndexReader {
   // Per descriptor, filled on demand: where each bucket starts in the node
   // index (in entries, one more than the buckets), and the nodelist file.
   std::vector<std::vector<uint32_t>> bucketStarts_;
-  std::vector<int> listFds_;
+  std::vector<RandomAccessFile> listFiles_;
 };
 

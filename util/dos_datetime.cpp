@@ -1,6 +1,7 @@
 #include "util/dos_datetime.h"
 
 #include "util/assertion.h"
+#include "util/platform/local_time.h"
 
 namespace {
 constexpr const char* kUnit = UNIT_UTIL;
@@ -33,7 +34,7 @@ int CompareDosDateTime(const uint16_t* pfdate1, const uint16_t* pftime1, const u
 void TimeToDosDateTime(time_t t, uint16_t* pwDate, uint16_t* pwTime) {
   struct tm local {};
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  if (localtime_r(&t, &local) != nullptr) {
+  if (ToLocalTime(t, &local)) {
     year = local.tm_year + 1900;
     month = local.tm_mon + 1;
     day = local.tm_mday;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "util/assertion.h"
+#include "util/platform/local_time.h"
 #include "util/platform/shared_open.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr const char* kVersionText = "0.43a/W32";
 void WriteRunHeader(FILE* pfile) {
   const time_t now = std::time(nullptr);
   struct tm local {};
-  localtime_r(&now, &local);
+  ToLocalTime(now, &local);
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

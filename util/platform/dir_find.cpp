@@ -1,8 +1,5 @@
 #include "util/platform/dir_find.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,19 +7,12 @@
 
 #include "support/memory.h"
 #include "util/char_tables.h"
-#include "util/dos_datetime.h"
 #include "util/platform/case_path.h"
+#include "util/platform/dir_list.h"
 
 // A running search: the matching entries in byte order of their names.
 struct DirFindContext {
-  struct Entry {
-    std::string name;
-    bool fDirectory;
-    uint64_t cbSize;
-    long long mtime;
-    uint16_t wMode;
-  };
-  std::vector<Entry> entries;
+  std::vector<DirListEntry> entries;
   size_t next = 0;
 };
 
@@ -59,8 +49,8 @@ void Release(DirFindRecord* pRecord) {
 }
 
 void FillFromContext(DirFindRecord* pRecord) {
-  const DirFindContext::Entry& e = pRecord->pContext->entries[pRecord->pContext->next++];
-  DirEntryData data{e.name.c_str(), e.fDirectory, e.cbSize, e.mtime, e.wMode};
+  const DirListEntry& e = pRecord->pContext->entries[pRecord->pContext->next++];
+  DirEntryData data{e.name.c_str(), e.fDirectory, e.cbSize, e.wDate, e.wTime, e.wAttributes};
   FillDirFindRecord(pRecord, &data);
 }
 
@@ -80,20 +70,12 @@ uint16_t DirFindFirst(const char* pszPattern, DirFindRecord* pRecord) {
   std::string dir = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
   const std::string last = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   dir = dir.empty() ? std::string() : ResolveCasePath(dir.c_str());
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
 
-  if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
-    while (const dirent* de = readdir(d)) {
-      if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
-      if (!MatchPattern(last.c_str(), de->d_name)) continue;
-      struct stat st {};
-      if (stat((dir + de->d_name).c_str(), &st) != 0) continue;
-      const bool fDir = S_ISDIR(st.st_mode);
-      ctx->entries.push_back({de->d_name, fDir, fDir ? 0 : static_cast<uint64_t>(st.st_size),
-                              static_cast<long long>(st.st_mtime),
-                              static_cast<uint16_t>(st.st_mode & 0xFFFF)});
-    }
-    closedir(d);
+  std::vector<DirListEntry> all;
+  ListDirectory(dir, &all);
+  for (DirListEntry& e : all) {
+    if (MatchPattern(last.c_str(), e.name.c_str())) ctx->entries.push_back(std::move(e));
   }
   std::sort(ctx->entries.begin(), ctx->entries.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -124,8 +106,9 @@ void DirFindClose(DirFindRecord* pRecord) {
 void FillDirFindRecord(DirFindRecord* pRecord, const DirEntryData* pEntry) {
   pRecord->cbSizeFull = pEntry->cbSize;
   pRecord->cbSize = static_cast<uint32_t>(pEntry->cbSize);
-  pRecord->wAttributes = pEntry->wMode;
+  pRecord->wAttributes = pEntry->wAttributes;
   std::memset(pRecord->szName, 0, sizeof pRecord->szName);
   std::strncpy(pRecord->szName, pEntry->pszName, PATH_SIZE - 1);
-  TimeToDosDateTime(static_cast<time_t>(pEntry->mtime), &pRecord->wDate, &pRecord->wTime);
+  pRecord->wDate = pEntry->wDate;
+  pRecord->wTime = pEntry->wTime;
 }

@@ -1,6 +1,8 @@
 // Directory search: the entries of a directory whose names match a pattern
 // ("?" one character, "*" any run, letter case ignored), with size and
-// last-write date and time in DOS form.
+// last-write date and time in DOS form. Names are matched and ordered (byte
+// order of names) here, the same on every platform; dir_list.h reads the
+// directory itself.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,9 @@ struct DirEntryData {
   const char* pszName;
   bool fDirectory;
   uint64_t cbSize;
-  long long mtime;  // seconds since the epoch
-  uint16_t wMode;   // low bits of the file mode
+  uint16_t wDate;   // DOS date, local
+  uint16_t wTime;   // DOS time, local
+  uint16_t wAttributes;
 };
 
 // Starts a search; 1 and the first entry, or 0 when nothing matches.

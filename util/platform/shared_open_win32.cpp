@@ -1,0 +1,67 @@
+#include "util/platform/shared_open.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
+  if (pszPath == nullptr || pszMode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int flags = 0;
+  switch (pszMode[0]) {
+    case 'r': flags = _O_RDONLY; break;
+    case 'w': flags = _O_WRONLY | _O_CREAT | _O_TRUNC; break;
+    case 'a': flags = _O_WRONLY | _O_CREAT | _O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  bool fPlus = false;
+  bool fBinary = false;
+  for (const char* p = pszMode + 1; *p != '\0' && p < pszMode + 3; ++p) {
+    if (*p == '+') fPlus = true;
+    else if (*p == 'b') fBinary = true;
+  }
+  if (fPlus) flags = (flags & ~(_O_RDONLY | _O_WRONLY)) | _O_RDWR;
+  // Reading is always binary: the DOS text reader translates line ends
+  // itself and counts raw byte offsets. Text written without "b" gets CR LF.
+  const bool fReadOnly = pszMode[0] == 'r' && !fPlus;
+  if (fReadOnly || fBinary) fBinary = true;
+  flags |= (fBinary ? _O_BINARY : _O_TEXT) | _O_NOINHERIT;
+
+  // A directory is no file to read; Windows would only say "access denied".
+  const DWORD attributes = GetFileAttributesA(pszPath);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    errno = EISDIR;
+    return nullptr;
+  }
+
+  int share = _SH_DENYNO;
+  if (wShareFlag == SH_DENYRW) share = _SH_DENYRW;
+  else if (wShareFlag == SH_DENYWR) share = _SH_DENYWR;
+
+  // A sharing conflict gives EACCES, as the retries of the callers expect.
+  int fd = -1;
+  const errno_t err = _sopen_s(&fd, pszPath, flags, share, _S_IREAD | _S_IWRITE);
+  if (err != 0 || fd < 0) {
+    errno = err != 0 ? err : EACCES;
+    return nullptr;
+  }
+
+  std::string mode(1, pszMode[0]);
+  if (fPlus) mode += '+';
+  mode += fBinary ? 'b' : 't';
+  FILE* pfile = _fdopen(fd, mode.c_str());
+  if (pfile == nullptr) {
+    const int saved = errno;
+    _close(fd);
+    errno = saved;
+    return nullptr;
+  }
+  return pfile;
+}
