@@ -16,4 +16,9 @@ constexpr uint16_t SH_DENYWR = 32;  // others may open it for reading only
 // conflict gives EACCES, a directory EISDIR. Letter case of the path is
 // resolved against the disk. Reading is binary on every platform (the DOS
 // text reader does the text handling); text written on Windows gets CR LF.
+// Opening never waits: a pipe without a writer opens at once.
 FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag);
+// The same; *pfShareConflict tells whether a failure was a share conflict
+// (another program's share mode or lock) rather than, say, a permission the
+// file system refuses. Where the platform gives both as one error, both count.
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict);

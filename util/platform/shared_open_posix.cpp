@@ -11,6 +11,14 @@
 #include "util/platform/case_path.h"
 
 FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
+  bool fConflict = false;
+  return OpenShared(pszPath, pszMode, wShareFlag, &fConflict);
+}
+
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict) {
+  bool fIgnored = false;
+  bool& fConflict = pfShareConflict != nullptr ? *pfShareConflict : fIgnored;
+  fConflict = false;
   if (pszPath == nullptr || pszMode == nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -30,8 +38,17 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
   // DOS text reader, and text writing uses the platform's line feed.
 
   const std::string path = ResolveCasePath(pszPath);
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK a pipe would hold the open until a writer comes; the
+  // flag is cleared again at once, as it changes nothing for a plain file.
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
+  const int fdFlags = fcntl(fd, F_GETFL);
+  if (fdFlags == -1 || fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK) == -1) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return nullptr;
+  }
 
   // Share modes as advisory locks: writers and deny-all opens take an
   // exclusive lock, readers that deny writing a shared one.
@@ -39,6 +56,7 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
   const int lockOp = (fWrites || wShareFlag == 16) ? LOCK_EX : LOCK_SH;
   if (flock(fd, lockOp | LOCK_NB) != 0) {
     close(fd);
+    fConflict = true;
     errno = EACCES;
     return nullptr;
   }

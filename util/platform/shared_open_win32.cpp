@@ -65,3 +65,10 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
   }
   return pfile;
 }
+
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict) {
+  FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag);
+  // Windows gives a sharing violation and a refused permission alike.
+  if (pfShareConflict != nullptr) *pfShareConflict = pfile == nullptr && errno == EACCES;
+  return pfile;
+}
