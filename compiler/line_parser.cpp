@@ -11,6 +11,7 @@
 #include "util/assertion.h"
 #include "util/path_ops.h"
 #include "util/platform/dos_text_reader.h"
+#include "util/platform/file_info.h"
 #include "util/platform/shared_open.h"
 #include "util/progress.h"
 #include "util/text_number.h"
@@ -36,6 +37,11 @@ char* FieldEnd(char* p) {
 
 void BlankUnderscores(char* p, size_t cch) {
   for (size_t i = 0; i < cch; ++i) p[i] = p[i] == '_' ? ' ' : p[i];
+}
+
+[[noreturn]] void ScanFailure(const char* pszPath) {
+  ShowMessage("! Can't read: %s (the file changed while it was read)\n", pszPath);
+  FatalExit();
 }
 
 }  // namespace
@@ -138,12 +144,19 @@ void ScanNodelist(NodelistDesc* pndl) {
     FatalExit();
   }
   std::printf("Scanning file: %s\n", szPath);
+  // The file must stay as it was chosen until its scan ends: the offsets of
+  // its lines go into the index.
+  FileInfo before;
+  if (!GetOpenFileInfo(pfile, &before) || !before.fRegular || before.cbSize != pndl->cbFile) {
+    ScanFailure(szPath);
+  }
 
   Parse = ParseState{};
   Parse.current.zone = pndl->wDefZone;
   pndl->cHashSize = HashTab.HashSize;
 
   DosTextReader reader(pfile);
+  reader.SetByteLimit(before.cbSize);  // below 2 GiB, even inside an endless line
   char szLine[NODELIST_LINE_MAX + 1];
   while (reader.ReadLine()) {
     // Offsets in the index are 32-bit; the file may have grown since it was chosen.
@@ -169,6 +182,11 @@ void ScanNodelist(NodelistDesc* pndl) {
   if (reader.Error()) {
     ShowMessage("! Can't read: %s\n", szPath);
     FatalExit();
+  }
+  FileInfo after;
+  if (!GetFileInfo(szPath, &after) || !IsUnchangedFile(before, after) ||
+      !GetOpenFileInfo(pfile, &after) || !IsUnchangedFile(before, after)) {
+    ScanFailure(szPath);
   }
   std::fclose(pfile);
 }

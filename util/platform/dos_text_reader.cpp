@@ -19,7 +19,9 @@ bool DosTextReader::Refill() {
     return false;
   }
   pos_ = 0;
-  end_ = std::fread(buffer_.data(), 1, cbRead_, pfile_);
+  const uint64_t cbLeft = cbLimit_ - offset_;  // offset_ never passes the limit
+  const size_t cbWant = cbLeft < cbRead_ ? static_cast<size_t>(cbLeft) : cbRead_;
+  end_ = cbWant == 0 ? 0 : std::fread(buffer_.data(), 1, cbWant, pfile_);
   if (end_ == 0) {
     if (std::ferror(pfile_)) error_ = true;
     else eof_ = true;

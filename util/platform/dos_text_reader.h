@@ -12,6 +12,9 @@ class DosTextReader {
   // Reads from pfile (not owned) from its current position.
   explicit DosTextReader(FILE* pfile, size_t cbBuffer = 64 * 1024);
 
+  // Reads no byte at or beyond cbLimit: the data ends there, even inside a line.
+  void SetByteLimit(uint64_t cbLimit) { cbLimit_ = cbLimit; }
+
   // Reads the next physical line. Returns false when nothing could be read
   // (end of data or a read error).
   bool ReadLine();
@@ -48,6 +51,7 @@ class DosTextReader {
   size_t pos_ = 0;
   size_t end_ = 0;              // end of the data in the buffer (a Ctrl-Z cuts it)
   uint64_t offset_ = 0;
+  uint64_t cbLimit_ = UINT64_MAX;
   bool ctrlZ_ = false;          // the data ends at the end of the buffer
   std::vector<char> spill_;     // a line that spans two reads of the buffer
   size_t cbSpill_ = 0;
