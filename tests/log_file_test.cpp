@@ -10,6 +10,7 @@
 #include <ctime>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_harness.h"
@@ -144,7 +145,8 @@ TEST(LogFile, MissingDirectoryLeavesMessagesOnTheConsole) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"IDX.NDX", "ZEDUZUV.CFG"}));
 }
 
-// While another process holds the log, the run's messages stay on the console.
+// While another process holds the log for longer than a run waits for it,
+// the run's messages stay on the console.
 TEST(LogFile, HeldLogLeavesMessagesOnTheConsole) {
   TempDir dir;
   dir.Write("ZEDUZUV.CFG", ConfigWithIndex(dir, "LOGFILE zeduzuv.log\n#x\n"));
@@ -157,6 +159,27 @@ TEST(LogFile, HeldLogLeavesMessagesOnTheConsole) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("\a! Line 3: unknown keyword: '#X'\n"), std::string::npos) << r.out;
   EXPECT_EQ(dir.Read("ZEDUZUV.LOG"), "held\n");
+}
+
+// Two runs at once that share a log: each waits for the other's hold on
+// it, and every message of both reaches it.
+TEST(LogFile, RunsSharingALogLoseNoMessage) {
+  TempDir dir;
+  std::string keywords;
+  for (int i = 1; i <= 5; ++i) keywords += "#k" + std::to_string(i) + "\n";
+  dir.Write("ONE.CFG", "LOGFILE shared.log\nNODEINDEX one.ndx\n" + keywords);
+  dir.Write("TWO.CFG", "LOGFILE shared.log\nNODEINDEX two.ndx\n" + keywords);
+  RunResult first;
+  std::thread other([&] { first = RunZeduzuv(dir, {"/Cone.cfg"}); });
+  const RunResult second = RunZeduzuv(dir, {"/Ctwo.cfg"});
+  other.join();
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  ASSERT_EQ(second.exitCode, 0) << second.out;
+  const std::string log = dir.Read("SHARED.LOG");
+  EXPECT_EQ(CountOf(log, "(v0.43a/W32)"), 2u) << log;
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(CountOf(log, "unknown keyword: '#K" + std::to_string(i) + "'\n"), 2u) << log;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -221,6 +244,7 @@ TEST_F(MessageRoutine, LogThatCannotBeOpenedIsRetried) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
   SetLogPath(dir / "RUN.LOG");
+  Log.msLockWaitLeft = 0;  // the run has waited for the log as long as it may
 
   testing::internal::CaptureStdout();
   ShowMessage("! first\n");

@@ -6,10 +6,12 @@
 #include "util/assertion.h"
 #include "util/platform/local_time.h"
 #include "util/platform/shared_open.h"
+#include "util/platform/sleep.h"
 
 namespace {
 constexpr const char* kUnit = UNIT_UTIL;
 constexpr const char* kVersionText = "0.43a/W32";
+constexpr unsigned kLockWaitStepMs = 50;
 
 // "Sat Jan 01 09:05:07 2000": the asctime layout with a zero-padded day.
 void WriteRunHeader(FILE* pfile) {
@@ -37,7 +39,16 @@ void ResetLogState() {
 void ShowMessageV(const char* pszFormat, va_list args) {
   if (!CHECK_PRE(pszFormat != NULL)) return;
   if (Log.pfileLog == nullptr && Log.szLogPath[0] != '\0') {
-    Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR);
+    // Another run holding the log is waited for a little, so that its
+    // messages and ours both reach it.
+    for (;;) {
+      bool fConflict = false;
+      Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR, &fConflict);
+      if (Log.pfileLog != nullptr || !fConflict || Log.msLockWaitLeft == 0) break;
+      const unsigned ms = Log.msLockWaitLeft < kLockWaitStepMs ? Log.msLockWaitLeft : kLockWaitStepMs;
+      PlatformSleepMilliseconds(ms);
+      Log.msLockWaitLeft -= ms;
+    }
     if (Log.pfileLog != nullptr) WriteRunHeader(Log.pfileLog);
   }
   if (pszFormat[0] == '!') std::fputs("\a", stdout);

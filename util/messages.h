@@ -10,6 +10,8 @@ constexpr int PATH_SIZE = 260;  // path buffers: 259 characters and the NUL
 struct LogState {
   char szLogPath[PATH_SIZE] = {};
   FILE* pfileLog = nullptr;
+  // How long this run may still wait for another run to release the log.
+  unsigned msLockWaitLeft = 5000;
 };
 extern LogState Log;
 
