@@ -10,8 +10,11 @@
 #include "util/dos_datetime.h"
 #include "util/path_ops.h"
 #include "util/platform/dir_find.h"
+#include "util/platform/file_info.h"
 #include "util/platform/full_path.h"
 #include "util/text_number.h"
+
+ListChoiceState ListChoices;
 
 namespace {
 
@@ -24,6 +27,57 @@ struct ChosenFile {
   uint16_t wTime = 0;
   uint64_t cbSize = 0;
 };
+
+// Chooses the file that szPath (a full path; without its extension for a
+// series) means now and completes szPath to it. Failures end the run.
+void ChooseListFile(char* szPath, bool fSeries, const char* pszType, ChosenFile* pChosen) {
+  ChosenFile& chosen = *pChosen;
+  DirFindRecord record;
+  if (!fSeries) {
+    if (!DirFindFirst(szPath, &record)) {
+      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
+      FatalExit();
+    }
+    chosen.wDate = record.wDate;
+    chosen.wTime = record.wTime;
+    chosen.cbSize = record.cbSizeFull;
+    DirFindClose(&record);
+  } else {
+    char* pchExt = szPath + std::strlen(szPath);
+    X_STRCAT(szPath, kSeriesPattern);
+    if (!DirFindFirst(szPath, &record)) {
+      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
+      FatalExit();
+    }
+    char szChosenExt[8] = {};
+    do {
+      const char* pszNumExt = GetNumericExtension(record.szName);
+      if (pszNumExt != nullptr && record.cbSizeFull > 0 &&
+          CompareDosDateTime(&record.wDate, &record.wTime, &chosen.wDate, &chosen.wTime) > 0) {
+        std::memcpy(szChosenExt, pszNumExt, 4);
+        chosen.wDate = record.wDate;
+        chosen.wTime = record.wTime;
+        chosen.cbSize = record.cbSizeFull;
+      }
+    } while (DirFindNext(&record));
+    if (chosen.cbSize == 0) {
+      ConfigLineError("no matching %s files: '%s'\n", pszType, szPath);
+      FatalExit();
+    }
+    std::memcpy(pchExt, szChosenExt, 4);
+  }
+  if (chosen.cbSize > kMaxNodelistSize) {
+    ConfigLineError("%s file is too large (2 GiB or more): '%s'\n", pszType, szPath);
+    FatalExit();
+  }
+  // Only a plain file has a fixed content to index; a pipe or a device
+  // would be read without end.
+  FileInfo info;
+  if (!GetFileInfo(szPath, &info) || !info.fRegular) {
+    ConfigLineError("%s file is not a regular file: '%s'\n", pszType, szPath);
+    FatalExit();
+  }
+}
 
 }  // namespace
 
@@ -71,45 +125,10 @@ NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
     FatalExit();
   }
 
+  // The pattern is kept so that the file can be chosen again later.
+  ListChoices.choices.push_back(ListChoice{szPath, fSeries, ConfigReader.lineNumber, pszType});
   ChosenFile chosen;
-  DirFindRecord record;
-  if (!fSeries) {
-    if (!DirFindFirst(szPath, &record)) {
-      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
-      FatalExit();
-    }
-    chosen.wDate = record.wDate;
-    chosen.wTime = record.wTime;
-    chosen.cbSize = record.cbSizeFull;
-    DirFindClose(&record);
-  } else {
-    char* pchExt = szPath + std::strlen(szPath);
-    X_STRCAT(szPath, kSeriesPattern);
-    if (!DirFindFirst(szPath, &record)) {
-      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
-      FatalExit();
-    }
-    char szChosenExt[8] = {};
-    do {
-      const char* pszNumExt = GetNumericExtension(record.szName);
-      if (pszNumExt != nullptr && record.cbSizeFull > 0 &&
-          CompareDosDateTime(&record.wDate, &record.wTime, &chosen.wDate, &chosen.wTime) > 0) {
-        std::memcpy(szChosenExt, pszNumExt, 4);
-        chosen.wDate = record.wDate;
-        chosen.wTime = record.wTime;
-        chosen.cbSize = record.cbSizeFull;
-      }
-    } while (DirFindNext(&record));
-    if (chosen.cbSize == 0) {
-      ConfigLineError("no matching %s files: '%s'\n", pszType, szPath);
-      FatalExit();
-    }
-    std::memcpy(pchExt, szChosenExt, 4);
-  }
-  if (chosen.cbSize > kMaxNodelistSize) {
-    ConfigLineError("%s file is too large (2 GiB or more): '%s'\n", pszType, szPath);
-    FatalExit();
-  }
+  ChooseListFile(szPath, fSeries, pszType, &chosen);
   if (Index.header.cDesc == 0xFFFF) {
     ConfigLineError("too many %s files\n", pszType);
     FatalExit();
@@ -136,4 +155,24 @@ void CfgNodelist(const char* psz) {
 void CfgPointlist(const char* psz) {
   NodelistDesc* pndl = AddNodelistFile(psz, "pointlist");
   pndl->wFlags |= DESC_POINTLIST;
+}
+
+void RechooseListFiles() {
+  const uint32_t lineNumber = ConfigReader.lineNumber;
+  size_t k = 0;
+  for (ListNode* p = Index.DescList; p != nullptr && k < ListChoices.choices.size(); p = p->pNext, ++k) {
+    const ListChoice& choice = ListChoices.choices[k];
+    ConfigReader.lineNumber = choice.lineNumber;  // failures name the line, as at the first choice
+    char szPath[PATH_SIZE] = {};
+    std::memcpy(szPath, choice.pattern.data(), choice.pattern.size());
+    ChosenFile chosen;
+    ChooseListFile(szPath, choice.fSeries, choice.pszType, &chosen);
+    NodelistDesc* pndl = DescOf(p);
+    std::memset(pndl->szPath, 0, DESC_PATH_SIZE);
+    std::memcpy(pndl->szPath, szPath, std::strlen(szPath));
+    pndl->wFileDate = chosen.wDate;
+    pndl->wFileTime = chosen.wTime;
+    pndl->cbFile = static_cast<uint32_t>(chosen.cbSize);
+  }
+  ConfigReader.lineNumber = lineNumber;
 }

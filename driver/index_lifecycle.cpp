@@ -4,12 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "compiler/name_hash.h"
 #include "compiler/section_writer.h"
+#include "config/nodelist_select.h"
+#include "driver/list_inputs.h"
 #include "index/index_settings.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
+#include "util/platform/file_info.h"
+#include "util/platform/file_sync.h"
 #include "util/platform/shared_open.h"
 #include "util/progress.h"
 
@@ -46,30 +51,111 @@ bool WriteAllDescriptors(FILE* pfile) {
 
 // Reads cDesc descriptor records at cbHeader into a block of its own;
 // null after a reported failure.
-uint8_t* ReadDescriptorBlock(FILE* pfile, const IndexHeader& header) {
+uint8_t* ReadDescriptorBlock(FILE* pfile, const IndexHeader& header, bool fReport = true) {
   const uint32_t cb = static_cast<uint32_t>(header.cDesc) * NODELIST_DESC_SIZE;
   auto* block = static_cast<uint8_t*>(MemAlloc(cb, 0));
   if (block == nullptr) {
-    ShowMessage("! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
+    if (fReport) ShowMessage("! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
     return nullptr;
   }
   if (std::fseek(pfile, header.cbHeader, SEEK_SET) != 0 ||
       std::fread(block, NODELIST_DESC_SIZE, header.cDesc, pfile) != header.cDesc) {
-    ShowMessage("! Can't read: %s (nodedesc)\n", Index.IndexPath);
+    if (fReport) ShowMessage("! Can't read: %s (nodedesc)\n", Index.IndexPath);
     MemFree(block);
     return nullptr;
   }
   return block;
 }
 
+// What a complete index always has beyond a matching header and matching
+// descriptors: every descriptor's sections follow the descriptor block and
+// one another without a gap or an overlap, its hash size is the one in use,
+// its hash counts add up to its node count, and the file ends where the last
+// section ends. Reads only the hash-count tables beyond the block.
+bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* block) {
+  if (std::fseek(pfile, 0, SEEK_END) != 0) return false;
+  const long cbFile = std::ftell(pfile);
+  if (cbFile < 0) return false;
+  uint64_t offNext = header.cbHeader + uint64_t{NODELIST_DESC_SIZE} * header.cDesc;
+  std::vector<uint8_t> counts;
+  for (uint16_t k = 0; k < header.cDesc; ++k) {
+    const NodelistDesc d = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
+    if (d.cHashSize != HashTab.HashSize || d.offHashCount != offNext ||
+        d.offNodeIndex != uint64_t{d.offHashCount} + d.cHashSize ||
+        d.offAddrIndex != d.offNodeIndex + uint64_t{NODE_ENTRY_SIZE} * d.cNodes) {
+      return false;
+    }
+    offNext = d.offAddrIndex + uint64_t{4} * d.cNodes;
+    if (offNext > static_cast<uint64_t>(cbFile)) return false;
+    counts.resize(d.cHashSize);
+    if (std::fseek(pfile, static_cast<long>(d.offHashCount), SEEK_SET) != 0 ||
+        std::fread(counts.data(), 1, counts.size(), pfile) != counts.size()) {
+      return false;
+    }
+    uint64_t cCounted = 0;
+    for (uint8_t c : counts) cCounted += c;
+    if (cCounted != d.cNodes) return false;
+  }
+  return offNext == static_cast<uint64_t>(cbFile);
+}
+
+// True when the open index matches the configuration and is complete. With
+// fReport, a descriptor block that cannot be had is reported.
+bool IndexMatches(FILE* pfile, bool fReport) {
+  uint8_t fileHeader[INDEX_HEADER_SIZE];
+  uint8_t wantHeader[INDEX_HEADER_SIZE];
+  EncodeIndexHeader(Index.header, wantHeader);
+  if (std::fseek(pfile, 0, SEEK_SET) != 0 || std::fread(fileHeader, INDEX_HEADER_SIZE, 1, pfile) != 1 ||
+      X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) != 0) {
+    return false;
+  }
+  uint8_t* block = ReadDescriptorBlock(pfile, Index.header, fReport);
+  if (block == nullptr) return false;
+  bool fResult = true;
+  uint8_t want[NODELIST_DESC_SIZE];
+  size_t k = 0;
+  for (const NodelistDesc* pndl : DescriptorsInOrder()) {
+    EncodeNodelistDesc(*pndl, want);
+    const uint8_t* have = block + k++ * NODELIST_DESC_SIZE;
+    // Path, date, time and size; then default zone and kind.
+    if (X_MEMCMP(have, want, desc_off::cNodes) != 0 ||
+        std::memcmp(have + desc_off::wDefZone, want + desc_off::wDefZone, 2) != 0 ||
+        std::memcmp(have + desc_off::wFlags, want + desc_off::wFlags, 2) != 0) {
+      fResult = false;
+    }
+  }
+  if (fResult) fResult = HasCompleteLayout(pfile, Index.header, block);
+  MemFree(block);
+  return fResult;
+}
+
+// Opens the index for the build, exclusively, without cutting it yet: the
+// decision to build is taken again once the file is held.
+FILE* OpenIndexForBuild() {
+  FILE* pfile = OpenIndex(Index.IndexPath, "r+b", SH_DENYRW);
+  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex(Index.IndexPath, "wb", SH_DENYRW);
+  if (pfile == nullptr) {
+    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
+    FatalExit();
+  }
+  FileInfo info;
+  if (!GetOpenFileInfo(pfile, &info) || !info.fRegular) {
+    ShowMessage("! Can't open: %s -- not a regular file.\n", Index.IndexPath);
+    FatalExit();
+  }
+  return pfile;
+}
+
 }  // namespace
 
 FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
   for (uint16_t i = 0;;) {
-    FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag);
+    bool fConflict = false;
+    FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag, &fConflict);
     if (pfile != nullptr) return pfile;
     const int err = errno;
-    if (err != EACCES || i >= Index.OpenAttempts) {
+    // Only another program's hold on the file passes; a refused permission stays.
+    if (!fConflict || i >= Index.OpenAttempts) {
       errno = err;
       return nullptr;
     }
@@ -85,52 +171,51 @@ FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
 bool IsIndexUpToDate() {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
+  // A pipe or a device is never an index (and could not be read to its end).
+  FileInfo info;
+  if (GetFileInfo(Index.IndexPath, &info) && !info.fRegular) return false;
   pfileNdx = OpenIndex(Index.IndexPath, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) return false;
+  if (!GetOpenFileInfo(pfileNdx, &info) || !info.fRegular) {
+    CloseIndex();
+    return false;
+  }
 
   if (IsDebug()) ShowMessage("Checking file: %s\n", Index.IndexPath);
   else std::printf("Checking file: %s\n", Index.IndexPath);
 
-  bool fResult = false;
-  uint8_t fileHeader[INDEX_HEADER_SIZE];
-  uint8_t wantHeader[INDEX_HEADER_SIZE];
-  EncodeIndexHeader(Index.header, wantHeader);
-  if (std::fread(fileHeader, INDEX_HEADER_SIZE, 1, pfileNdx) == 1 &&
-      X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) == 0) {
-    if (uint8_t* block = ReadDescriptorBlock(pfileNdx, Index.header)) {
-      fResult = true;
-      uint8_t want[NODELIST_DESC_SIZE];
-      size_t k = 0;
-      for (const NodelistDesc* pndl : DescriptorsInOrder()) {
-        EncodeNodelistDesc(*pndl, want);
-        const uint8_t* have = block + k++ * NODELIST_DESC_SIZE;
-        // Path, date, time and size; then default zone and kind.
-        if (X_MEMCMP(have, want, desc_off::cNodes) != 0 ||
-            std::memcmp(have + desc_off::wDefZone, want + desc_off::wDefZone, 2) != 0 ||
-            std::memcmp(have + desc_off::wFlags, want + desc_off::wFlags, 2) != 0) {
-          fResult = false;
-        }
-      }
-      MemFree(block);
-    }
-  }
+  const bool fResult = IndexMatches(pfileNdx, true);
   CloseIndex();
   return fResult;
 }
 
-void BuildIndex() {
+bool BuildIndex(bool fForced) {
   FILE*& pfileNdx = Index.pfileNdx;
-  if (!CHECK_PRE(pfileNdx == NULL)) return;
-  pfileNdx = OpenIndex(Index.IndexPath, "wb", SH_DENYRW);
-  if (pfileNdx == nullptr) {
-    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
-    FatalExit();
+  if (!CHECK_PRE(pfileNdx == NULL)) return false;
+  pfileNdx = OpenIndexForBuild();
+
+  // Another run may have built the index while this one waited for it, and
+  // a newer issue may have arrived: choose and check again now that nobody
+  // else can write the file.
+  RechooseListFiles();
+  RefuseOwnFilesAsLists();
+  if (!fForced && IndexMatches(pfileNdx, false)) {
+    CloseIndex();
+    return false;
   }
+
   // The buffer outlives every write: the file is closed before this returns,
   // and a fatal exit flushes it while this frame still stands.
   std::vector<char> writeBuffer(kWriteBufferSize);
-  std::setvbuf(pfileNdx, writeBuffer.data(), _IOFBF, writeBuffer.size());
   std::printf("Creating file: %s\n", Index.IndexPath);
+
+  // Nothing is cut before every input has opened.
+  std::vector<FILE*> lists = OpenListFiles();
+  if (!TruncateFile(pfileNdx)) {
+    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
+    FatalExit();
+  }
+  std::setvbuf(pfileNdx, writeBuffer.data(), _IOFBF, writeBuffer.size());
 
   // Until the real header is written the file matches no configuration, so
   // a build that ends early is redone by the next run.
@@ -143,22 +228,26 @@ void BuildIndex() {
   if (!WriteAllDescriptors(pfileNdx)) BuildFailure("! Can't write: %s (nodedescr)\n");
 
   for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(pndl);
-
-  // Everything so far must be on disk before the header makes the file valid.
   if (std::fflush(pfileNdx) != 0) BuildFailure("! Can't write: %s (index data)\n");
 
+  // The completed descriptors, then the header: a valid header means a
+  // complete file. Each step is on the disk before the next one starts, so
+  // that not even a power loss can leave the header without the rest.
   std::printf("Updating file: %s\n", Index.IndexPath);
-  uint8_t header[INDEX_HEADER_SIZE];
-  EncodeIndexHeader(Index.header, header);
-  if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 ||
-      std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
-    BuildFailure("! Can't update: %s (header)\n");
-  }
   if (std::fseek(pfileNdx, offDesc, SEEK_SET) != 0) BuildFailure("! Can't fseek: %s (nodedesc)\n");
   if (!WriteAllDescriptors(pfileNdx) || std::fflush(pfileNdx) != 0) {
     BuildFailure("! Can't update: %s (nodedesc)\n");
   }
+  if (!SyncFile(pfileNdx)) BuildFailure("! Can't write: %s (index data)\n");
+  uint8_t header[INDEX_HEADER_SIZE];
+  EncodeIndexHeader(Index.header, header);
+  if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1 ||
+      !SyncFile(pfileNdx)) {
+    BuildFailure("! Can't update: %s (header)\n");
+  }
   CloseIndex();
+  CloseListFiles(&lists);
+  return true;
 }
 
 void ShowDescLine(const NodelistDesc* pndl, const char* pszText) {

@@ -8,14 +8,20 @@
 #include "index/index_format.h"
 
 // Opens the index through the share modes, retrying OpenAttempts times a
-// second apart while another program holds it (EACCES). Null on failure.
+// second apart while another program holds it (a share conflict; a refused
+// permission is final at once). Null on failure, errno telling why.
 FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag);
 
-// True when the existing index matches the configuration.
+// True when the existing index matches the configuration and is complete:
+// its sections lie one after another up to the end of the file, and its
+// hash counts add up to its node counts.
 bool IsIndexUpToDate();
-// Writes a new index: provisional header, descriptors, every file's sections,
-// then the real header and the completed descriptors. Ends the run on failure.
-void BuildIndex();
+// Holds the index exclusively, chooses the files again and, unless fForced,
+// returns false when the index turns out to be up to date after all.
+// Otherwise opens every input, cuts the index and writes it: provisional
+// header, descriptors, every file's sections, the completed descriptors and
+// last the real header, each on the disk before the next. Ends the run on failure.
+bool BuildIndex(bool fForced);
 // Lists the index header and descriptors (verbose mode).
 bool ShowIndexInfo();
 void ShowDescLine(const NodelistDesc* pndl, const char* pszText);

@@ -8,6 +8,7 @@
 #include "compiler/name_hash.h"
 #include "config/config_reader.h"
 #include "driver/index_lifecycle.h"
+#include "driver/list_inputs.h"
 #include "driver/run_state.h"
 #include "index/index_settings.h"
 #include "util/progress.h"
@@ -18,6 +19,7 @@
 #include "util/char_tables.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
+#include "util/platform/file_info.h"
 #include "util/platform/full_path.h"
 #include "util/text_number.h"
 
@@ -40,6 +42,16 @@ void NormalisePath(char* pszOut, const std::string& path, const char* pszExt,
   char szWork[PATH_WORK_SIZE];
   if (!CompleteUserPath(pszOut, path.c_str(), static_cast<uint32_t>(path.size()), pszExt, szWork)) {
     ConsoleFatal(pszError, szWork);
+  }
+}
+
+// A pipe or a device named as the index would hang the run or be written
+// without end.
+void RefuseIndexThatIsNoFile() {
+  FileInfo info;
+  if (GetFileInfo(Index.IndexPath, &info) && !info.fRegular) {
+    ShowMessage("! Can't open: %s -- not a regular file.\n", Index.IndexPath);
+    FatalExit();
   }
 }
 
@@ -137,6 +149,8 @@ void InitRun() {
 
   if (const char* psz = FindOption('O')) Index.OpenAttempts = AtoiLow16(psz);
   LocateIndexFile();
+  RefuseIndexThatIsNoFile();
+  RefuseOwnFilesAsLists();
 
   HashTab.HashTable = static_cast<HashBucket*>(
       MemAlloc(static_cast<uint32_t>(HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
@@ -179,10 +193,9 @@ void RunProgram(int argc, char** argv) {
   ShowBanner();
   InitRun();
 
-  if (FindOption('F') == nullptr && IsIndexUpToDate()) {
+  const bool fForced = FindOption('F') != nullptr;
+  if ((!fForced && IsIndexUpToDate()) || !BuildIndex(fForced)) {
     std::fputs("\nExisting nodelist index is up to date...\n", stdout);
-  } else {
-    BuildIndex();
   }
   if (IsVerbose()) ShowIndexInfo();
   CleanUp();

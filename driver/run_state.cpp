@@ -4,6 +4,7 @@
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
 #include "config/config_reader.h"
+#include "config/nodelist_select.h"
 #include "index/index_settings.h"
 #include "support/memory.h"
 #include "util/platform/full_path.h"
@@ -26,6 +27,7 @@ void ResetRunState() {
   HashTab = HashTableState{};
   ResetLogState();
   ConfigReader = ConfigReaderState{};
+  ListChoices = ListChoiceState{};
   Parse = ParseState{};
   Ticks = TickState{};
   ResetNodeKeys();

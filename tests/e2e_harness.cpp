@@ -172,6 +172,7 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
     std::vector<char*> argv;
     for (auto& s : argStrings) argv.push_back(s.data());
     argv.push_back(nullptr);
+    if (options.beforeExec) options.beforeExec();
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

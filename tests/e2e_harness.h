@@ -2,6 +2,7 @@
 // command line, environment and files, and collects what it left behind.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct RunOptions {
   std::string cwd;                             // default: the temp dir
   std::string program;                         // default: the built zeduzuv
   std::string argv0;                           // first argument; default: the program path
+  std::function<void()> beforeExec;            // run in the child just before the program starts
 };
 
 // Runs the program with the given options; ZYLCFG is never inherited.

@@ -226,10 +226,25 @@ TEST(IndexLifecycle, DamagedIndexIsRebuilt) {
       {"last byte of the size changed", Patch(desc1 + 263, "\x01"), true, nullptr},
       {"default zone changed", Patch(desc1 + 271, "\x01"), true, nullptr},
       {"flags changed", Patch(desc1 + 273, "\x80"), true, nullptr},
-      {"node count changed", Patch(desc1 + 264, "\x09\x09\x09\x09"), false, nullptr},
+      // A complete index ends where its last section ends, its sections lie
+      // one after another, and its hash counts add up to its node counts.
+      {"node count changed", Patch(desc1 + 264, "\x09\x09\x09\x09"), true, nullptr},
+      {"node count one more", Patch(desc1 + 264, "\x02"), true, nullptr},
       {"hash size and offsets changed",
        [desc1](std::string s) { return Patch(desc1 + 274, std::string(12, '\x05'))(Patch(desc1 + 268, "\x07\x07")(s)); },
-       false, nullptr},
+       true, nullptr},
+      {"hash size halved", Patch(desc1 + 268, std::string("\x00\x02", 2)), true, nullptr},
+      {"cut after the descriptors", [](std::string s) { return s.substr(0, 78 + 2 * 286); }, true, nullptr},
+      {"cut to 2000 bytes", [](std::string s) { return s.substr(0, 2000); }, true, nullptr},
+      {"cut to half", [](std::string s) { return s.substr(0, s.size() / 2); }, true, nullptr},
+      {"one byte short", [](std::string s) { return s.substr(0, s.size() - 1); }, true, nullptr},
+      {"1 MB of zeros appended", [](std::string s) { return s + std::string(1 << 20, '\0'); }, true, nullptr},
+      {"hash counts overwritten",
+       [](std::string s) {
+         for (size_t i = 78 + 2 * 286; i < 78 + 2 * 286 + 1024; ++i) s[i] = static_cast<char>(i * 37 + 11);
+         return s;
+       },
+       true, nullptr},
   };
   for (const DamageCase& c : cases) {
     TempDir dir;

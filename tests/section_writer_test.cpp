@@ -378,16 +378,4 @@ TEST(SectionWriter, WriteErrorsEndTheRun) {
 
 // The index is a link to the device: a NODEINDEX of /dev/full itself would
 // be given the default extension and name another file.
-TEST(SectionWriter, AnIndexOnAFullDeviceFailsCleanly) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TempDir dir;
-  ASSERT_EQ(symlink("/dev/full", (dir / "OUT.NDX").c_str()), 0);
-  const RunResult r = Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", NodelistOf(3)}});
-  EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_EQ(CountOf(r.out, "\a!"), 1u) << r.out;
-  EXPECT_NE(r.out.find("\a! Can't write: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("OUT.NDX ("), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Updating file"), std::string::npos) << r.out;
-}
-
 }  // namespace

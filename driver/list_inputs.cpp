@@ -1,0 +1,60 @@
+#include "driver/list_inputs.h"
+
+#include <cstring>
+#include <string>
+
+#include "index/index_settings.h"
+#include "util/messages.h"
+#include "util/platform/file_info.h"
+#include "util/platform/shared_open.h"
+
+namespace {
+
+std::string PathOf(const NodelistDesc* pndl) {
+  return std::string(pndl->szPath, strnlen(pndl->szPath, DESC_PATH_SIZE));
+}
+
+const char* KindOf(const NodelistDesc* pndl) {
+  return (pndl->wFlags & DESC_POINTLIST) != 0 ? "Pointlist" : "Nodelist";
+}
+
+}  // namespace
+
+void RefuseOwnFilesAsLists() {
+  FileInfo index;
+  FileInfo log;
+  const bool fIndex = GetFileInfo(Index.IndexPath, &index);
+  const bool fLog = Log.szLogPath[0] != '\0' && GetFileInfo(Log.szLogPath, &log);
+  if (!fIndex && !fLog) return;
+  for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
+    const NodelistDesc* pndl = DescOf(p);
+    FileInfo list;
+    if (!GetFileInfo(PathOf(pndl).c_str(), &list)) continue;
+    const char* pszWhat = nullptr;
+    if (fIndex && IsSameFile(list, index)) pszWhat = "index";
+    else if (fLog && IsSameFile(list, log)) pszWhat = "log";
+    if (pszWhat != nullptr) {
+      ShowMessage("! %s file is the %s file: %s\n", KindOf(pndl), pszWhat, PathOf(pndl).c_str());
+      FatalExit();
+    }
+  }
+}
+
+std::vector<FILE*> OpenListFiles() {
+  std::vector<FILE*> files;
+  for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
+    const std::string path = PathOf(DescOf(p));
+    FILE* pfile = OpenShared(path.c_str(), "rt", SH_DENYWR);
+    if (pfile == nullptr) {
+      ShowMessage("! Can't open: %s\n", path.c_str());
+      FatalExit();
+    }
+    files.push_back(pfile);
+  }
+  return files;
+}
+
+void CloseListFiles(std::vector<FILE*>* pFiles) {
+  for (FILE* pfile : *pFiles) std::fclose(pfile);
+  pFiles->clear();
+}
