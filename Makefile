@@ -3,12 +3,16 @@
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
 #   make bench         - release build, then the compile benchmarks
+#   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 RELEASE_TEST_DIR := build/release-test
 
-.PHONY: all release demo test test-release bench clean
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all release demo test test-release bench fuzz clean
 
 all: release
 
@@ -34,6 +38,20 @@ test-release:
 
 bench: release
 	$(RELEASE_DIR)/bench/zeduzuv_bench $(RELEASE_DIR)/zeduzuv build/bench-data
+
+fuzz:
+	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEDUZUV_FUZZ=ON -DZEDUZUV_TESTS=OFF -DZEDUZUV_BENCH=OFF >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@set -e; for target in $(FUZZ_DIR)/fuzz/*_fuzz; do \
+	  name=$$(basename $$target _fuzz); \
+	  mkdir -p $(FUZZ_DIR)/work/$$name $(FUZZ_DIR)/findings/$$name; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_DIR)/findings/$$name/ \
+	    $(CURDIR)/$(FUZZ_DIR)/work/$$name $(CURDIR)/fuzz/corpus/$$name; \
+	done
 
 clean:
 	rm -rf build

@@ -293,7 +293,8 @@ std::vector<IndexedNode> IndexReader::FindByName(size_t iDesc, const std::string
   const uint16_t h = HashName(key.c_str(), d.cHashSize);
   const uint8_t chName = key.empty() ? 0 : NameUpper(static_cast<uint8_t>(key[0]));
   // The bucket's run of the node index, read in one piece.
-  const uint32_t cEntries = std::min(starts[h + 1], d.cNodes) - std::min(starts[h], d.cNodes);
+  const uint32_t cNodes = d.cNodes;  // a copy: no reference to a packed field
+  const uint32_t cEntries = std::min(starts[h + 1], cNodes) - std::min(starts[h], cNodes);
   std::vector<uint8_t> run(NODE_ENTRY_SIZE * cEntries);
   if (!ReadAt(d.offNodeIndex + uint64_t{NODE_ENTRY_SIZE} * starts[h], run.data(), run.size())) {
     return found;

@@ -1,5 +1,6 @@
 #include "index/sysop_name.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -23,7 +24,8 @@ uint16_t HashName(const char* pszName, uint16_t cHashSize) {
 
 std::string SysopNameOfLine(const std::string& line) {
   std::string_view text(line);
-  text = text.substr(0, kParsedChars);
+  // The compiler reads a line as text that a NUL byte ends.
+  text = text.substr(0, std::min(kParsedChars, text.find('\0')));
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   size_t start = 0;
   for (size_t field = 0; field < kNameField; ++field) {

@@ -16,6 +16,7 @@ inline uint8_t NameUpper(uint8_t ch) {
 uint16_t HashName(const char* pszName, uint16_t cHashSize);
 
 // The sysop name that the compiler files a nodelist line under: the fifth
-// comma-separated field within the first 255 characters, underscores read as
-// blanks, without a line feed; empty when the line has fewer fields.
+// comma-separated field within the first 255 characters and before any NUL
+// byte, underscores read as blanks, without a line feed; empty when the line
+// has fewer fields.
 std::string SysopNameOfLine(const std::string& line);

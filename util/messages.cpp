@@ -77,4 +77,13 @@ void ShowAssertion(const char* pszFormat, ...) {
   va_end(args);
 }
 
-void FatalExit() { std::exit(1); }
+namespace {
+void (*pfnFatalExitHandler)() = nullptr;
+}  // namespace
+
+void SetFatalExitHandler(void (*pfnHandler)()) { pfnFatalExitHandler = pfnHandler; }
+
+void FatalExit() {
+  if (pfnFatalExitHandler != nullptr) pfnFatalExitHandler();
+  std::exit(1);
+}

@@ -27,3 +27,7 @@ void ShowAssertion(const char* pszFormat, ...) __attribute__((format(printf, 1, 
 
 // Ends the run after a fatal error: exit code 1, every open stream flushed.
 [[noreturn]] void FatalExit();
+// Lets a harness that runs the program's parts over many inputs in one
+// process (the fuzz targets) take a fatal end instead: the handler must not
+// return (it throws). Null restores the exit.
+void SetFatalExitHandler(void (*pfnHandler)());

@@ -88,7 +88,7 @@ uint16_t SplitPath(const char* psz, char* pszDrive, char* pszDir, char* pszName,
         continue;
       }
       if (atStart || atDriveColon || IsSeparator(ch)) {
-        TakeComponent(pszName, work.sz + i + 1, end - (i + 1));
+        TakeComponent(pszName, work.sz + (i + 1), end - (i + 1));
         if (end > i + 1) bits |= SPLIT_NAME;
         end = i + 1;
         if (atStart || atDriveColon) {

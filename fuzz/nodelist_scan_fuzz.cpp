@@ -1,0 +1,92 @@
+// The compiler over any nodelist: the index it builds has a sound layout,
+// and every entry in it is found again by its address and by the sysop name
+// of its line.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/name_hash.h"
+#include "compiler/section_writer.h"
+#include "driver/run_state.h"
+#include "fuzz_support.h"
+#include "index/index_reader.h"
+#include "index/index_settings.h"
+#include "index/sysop_name.h"
+#include "support/memory.h"
+
+namespace {
+
+bool HasEntry(const std::vector<IndexedNode>& found, uint32_t offEntry) {
+  for (const IndexedNode& n : found) {
+    if (n.offEntry == offEntry) return true;
+  }
+  return false;
+}
+
+// Builds the index of one file as the driver does; false after a fatal end.
+bool BuildIndexOf(const std::string& listPath, size_t size, uint8_t bKind, const std::string& indexPath) {
+  Index.header = MakeDefaultIndexHeader();
+  std::snprintf(Index.IndexPath, sizeof Index.IndexPath, "%s", indexPath.c_str());
+  HashTab.HashTable = static_cast<HashBucket*>(
+      MemAlloc(static_cast<uint32_t>(HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
+  auto* pnode = reinterpret_cast<DescNode*>(NodeAlloc(sizeof(DescNode)));
+  if (HashTab.HashTable == nullptr || pnode == nullptr) std::abort();
+  NodelistDesc& d = pnode->desc;
+  std::memcpy(d.szPath, listPath.data(), listPath.size());
+  d.cbFile = static_cast<uint32_t>(size);
+  d.wDefZone = bKind & 0x03;
+  d.wFlags = (bKind & 0x04) != 0 ? DESC_POINTLIST : 0;
+  ListInsert(&Index.DescList, &pnode->links, LIST_TAIL);
+  Index.header.cDesc = 1;
+
+  Index.pfileNdx = std::fopen(indexPath.c_str(), "w+b");
+  if (Index.pfileNdx == nullptr) std::abort();
+  uint8_t header[INDEX_HEADER_SIZE] = {};
+  uint8_t desc[NODELIST_DESC_SIZE];
+  EncodeNodelistDesc(d, desc);
+  std::fwrite(header, sizeof header, 1, Index.pfileNdx);
+  std::fwrite(desc, sizeof desc, 1, Index.pfileNdx);
+  try {
+    CompileNodelist(&d);
+  } catch (const FatalEnd&) {
+    return false;
+  }
+  EncodeIndexHeader(Index.header, header);
+  EncodeNodelistDesc(d, desc);
+  std::fseek(Index.pfileNdx, 0, SEEK_SET);
+  std::fwrite(header, sizeof header, 1, Index.pfileNdx);
+  std::fwrite(desc, sizeof desc, 1, Index.pfileNdx);
+  std::fclose(Index.pfileNdx);
+  Index.pfileNdx = nullptr;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InitFuzzTarget();
+  if (size < 1) return 0;
+  const uint8_t bKind = data[0];  // default zone and kind of file
+  const std::string listPath = WriteScratchFile("NODELIST.TXT", data + 1, size - 1);
+  const std::string indexPath = ScratchPath("FUZZ.NDX");
+  ResetRunState();
+  const bool fBuilt = BuildIndexOf(listPath, size - 1, bKind, indexPath);
+  ResetRunState();
+  if (!fBuilt) return 0;
+
+  IndexReader reader;
+  if (!reader.Open(indexPath) || !reader.CheckLayout().empty()) std::abort();
+  const std::vector<NodeEntry> nodes = reader.NodeIndex(0);
+  if (nodes.size() != reader.Descriptors()[0].cNodes) std::abort();
+  for (uint32_t j = 0; j < nodes.size(); ++j) {
+    const uint32_t offEntry = static_cast<uint32_t>(NODE_ENTRY_SIZE * j);
+    if (!HasEntry(reader.FindByAddress(0, nodes[j].addr), offEntry)) std::abort();
+    std::string line;
+    if (!reader.ReadLine(0, nodes[j].offLine, &line)) std::abort();
+    if (!HasEntry(reader.FindByName(0, SysopNameOfLine(line), true), offEntry)) std::abort();
+  }
+  return 0;
+}
