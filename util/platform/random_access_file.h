@@ -14,8 +14,9 @@ class RandomAccessFile {
   ~RandomAccessFile() { Close(); }
 
   // Opens the path as given (no letter-case resolution) for reading. False
-  // with errno set when it cannot be opened. Windows: others may read the
-  // file meanwhile but not write it.
+  // with errno set when it cannot be opened; only a regular file opens (a
+  // directory gives EISDIR, a pipe or a device EINVAL). Windows: others may
+  // read the file meanwhile but not write it.
   bool Open(const char* pszPath);
   void Close();
   bool IsOpen() const { return handle_ != kClosed; }

@@ -18,8 +18,16 @@ RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept
 
 bool RandomAccessFile::Open(const char* pszPath) {
   Close();
-  const int fd = open(pszPath, O_RDONLY | O_CLOEXEC);
+  // A pipe must not hold the open, nor a device or a pipe the reads.
+  const int fd = open(pszPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    errno = err;
+    return false;
+  }
   handle_ = fd;
   return true;
 }

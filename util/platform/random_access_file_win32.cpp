@@ -46,6 +46,12 @@ bool RandomAccessFile::Open(const char* pszPath) {
     errno = ErrnoOf(GetLastError());
     return false;
   }
+  // Only a file on a disk: a pipe or a device could be read without end.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    errno = EINVAL;
+    return false;
+  }
   handle_ = reinterpret_cast<intptr_t>(h);
   return true;
 }
