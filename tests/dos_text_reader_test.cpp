@@ -168,4 +168,31 @@ TEST(DosTextReader, ReadErrorIsReported) {
   std::fclose(f);
 }
 
+// Nothing at or beyond the byte limit is read, even inside a line that has
+// no end (a file that grows while it is read).
+TEST(DosTextReader, StopsAtTheByteLimitInsideALine) {
+  struct LimitCase {
+    uint64_t limit;
+    std::vector<uint64_t> offsets;  // where the lines read start
+    uint64_t end;                   // Tell() at the end
+  };
+  const std::string content = "ab\r\n" + std::string(5000, 'x') + "\ncd\n";
+  const LimitCase cases[] = {
+      {0, {}, 0}, {2, {0}, 2}, {4, {0}, 4}, {5, {0, 4}, 5}, {4000, {0, 4}, 4000}, {5005, {0, 4}, 5005},
+      {5006, {0, 4, 5005}, 5006}, {1 << 20, {0, 4, 5005}, 5008},
+  };
+  for (const LimitCase& c : cases) {
+    FILE* f = TempFileWith(content);
+    ASSERT_NE(f, nullptr);
+    DosTextReader reader(f, 64);
+    reader.SetByteLimit(c.limit);
+    std::vector<uint64_t> offsets;
+    while (reader.ReadLine() && offsets.size() < 10) offsets.push_back(reader.LineOffset());
+    EXPECT_EQ(offsets, c.offsets) << c.limit;
+    EXPECT_EQ(reader.Tell(), c.end) << c.limit;
+    EXPECT_FALSE(reader.Error()) << c.limit;
+    std::fclose(f);
+  }
+}
+
 }  // namespace
