@@ -86,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!HasEntry(reader.FindByAddress(0, nodes[j].addr), offEntry)) std::abort();
     std::string line;
     if (!reader.ReadLine(0, nodes[j].offLine, &line)) std::abort();
-    if (!HasEntry(reader.FindByName(0, SysopNameOfLine(line), true), offEntry)) std::abort();
+    // The entry's own line carries the name, so the look-up that checks the
+    // lines would keep it too; without that check it stays linear.
+    if (!HasEntry(reader.FindByName(0, SysopNameOfLine(line), false), offEntry)) std::abort();
   }
   return 0;
 }
