@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +116,41 @@ TEST(IndexCrash, AKillAtAnyWriteLeavesNoTrustedBrokenIndex) {
   }
   EXPECT_GT(n, 4) << "the build never got as far as its writes";
   EXPECT_LT(n, 500);
+}
+
+TEST(IndexCrash, AWriteErrorAtAnyWriteLeavesNoTrustedBrokenIndex) {
+  if (!TracingSupported()) GTEST_SKIP() << "system calls are traced on x86-64 Linux only";
+  TempDir dir;
+  std::string good;
+  PrepareOutdated(dir, &good);
+  const std::string outdated = dir.Read("IDX.NDX");
+  dir.Write("zeduzuv.cfg", kConfig);
+  int n = 1;
+  for (; n < 500; ++n) {
+    // The nth call that writes or syncs a file fails with an input/output error.
+    int count = 0;
+    bool fInjected = false;
+    RunResult r;
+    RunTraced(dir, {"/Czeduzuv.cfg", "/Iidx"},
+              [&](const SyscallStop& s) {
+                if (!s.fEntry && IsWriteOrSync(s.nr) && ++count == n) {
+                  s.FailWith(EIO);
+                  fInjected = true;
+                }
+                return true;
+              },
+              &r);
+    if (!fInjected) break;
+    const std::string what = "error at write " + std::to_string(n);
+    // A failure of the index ends the run; one of the console is not looked at.
+    if (r.exitCode != 0) {
+      EXPECT_NE(r.out.find("\a! Can't "), std::string::npos) << what << "\n" << r.out;
+    }
+    ExpectRecovered(dir, good, what);
+    if (HasFailure()) return;
+    dir.Write("IDX.NDX", outdated);
+  }
+  EXPECT_GT(n, 4) << "the build never got as far as its writes";
 }
 
 TEST(IndexCrash, AFailedWriteAtAnyStepEndsTheRunAndTheNextRunRebuilds) {

@@ -29,6 +29,13 @@ std::string SyscallStop::TextAt(long addr) const {
   return text;
 }
 
+void SyscallStop::FailWith(int err) const {
+  user_regs_struct regs {};
+  ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+  regs.rax = static_cast<unsigned long long>(-static_cast<long long>(err));
+  ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+}
+
 bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
                const std::function<bool(const SyscallStop&)>& onStop, RunResult* pResult) {
   const std::string outPath = dir / "traced-run.out";
@@ -95,6 +102,7 @@ bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
 
 bool TracingSupported() { return false; }
 std::string SyscallStop::TextAt(long) const { return std::string(); }
+void SyscallStop::FailWith(int) const {}
 bool RunTraced(const TempDir&, const std::vector<std::string>&, const std::function<bool(const SyscallStop&)>&,
                RunResult* pResult) {
   pResult->exitCode = -1;

@@ -20,6 +20,8 @@ struct SyscallStop {
   long result;      // at the exit: what it returned
   // The NUL-terminated text at addr in the program's memory.
   std::string TextAt(long addr) const;
+  // At the exit: makes the call fail with the error number err (whatever it did).
+  void FailWith(int err) const;
 };
 
 // Runs the program in dir with args (its standard output collected in
