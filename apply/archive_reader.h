@@ -1,0 +1,34 @@
+// Archives as the network ships lists and diffs in them (zip above all;
+// whatever else libarchive reads comes along), unpacked in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ArchiveEntry {
+  std::string name;     // the entry's name, without folders
+  std::string content;
+};
+
+enum class ArchiveStatus {
+  kRead,         // every entry read
+  kNotArchive,   // no format libarchive reads
+  kDamaged,      // an archive, but cut off or broken
+};
+
+struct ArchiveContent {
+  ArchiveStatus status = ArchiveStatus::kNotArchive;
+  std::string format;  // libarchive's name of the format ("ZIP 2.0 (deflation)")
+  std::vector<ArchiveEntry> entries;  // the regular files
+  std::string error;   // for kDamaged
+};
+
+// Unpacks an archive held in memory. An entry larger than max_entry_bytes
+// makes the archive count as damaged.
+ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes);
+
+// "ARC" or "ARJ" when the bytes start as an archive of a format that
+// libarchive cannot read; null otherwise.
+const char* UnreadableArchiveFormat(std::string_view bytes);

@@ -1,0 +1,10 @@
+// Reading a whole file into memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Reads the file at path into *content. False with *error set (naming the
+// file and the cause) when it cannot be opened or read, or is larger than
+// max_bytes.
+bool ReadFileContent(const std::string& path, uint64_t max_bytes, std::string* content, std::string* error);

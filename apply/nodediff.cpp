@@ -1,0 +1,138 @@
+#include "apply/nodediff.h"
+
+#include <vector>
+
+#include "apply/text_lines.h"
+
+namespace {
+
+struct Command {
+  char kind = 0;        // 'A', 'C' or 'D'; 0 for a line that is no command
+  unsigned long count = 0;
+};
+
+// A command line: the letter, 1 to 9 digits, and nothing else but blanks.
+Command ParseCommand(std::string_view line) {
+  Command command;
+  if (line.size() < 2 || (line[0] != 'A' && line[0] != 'C' && line[0] != 'D')) return command;
+  size_t pos = 1;
+  unsigned long count = 0;
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
+    if (pos > 9) return command;
+    count = count * 10 + static_cast<unsigned long>(line[pos] - '0');
+    ++pos;
+  }
+  if (pos == 1) return command;
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  if (pos != line.size()) return command;
+  command.kind = line[0];
+  command.count = count;
+  return command;
+}
+
+// The text after the first line of data, up to its Ctrl-Z.
+std::string_view AfterFirstLine(std::string_view data) {
+  std::string_view text = TextBeforeCtrlZ(data);
+  size_t lf = text.find('\n');
+  return lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+}
+
+std::string_view TakeLine(std::string_view* rest) {
+  size_t lf = rest->find('\n');
+  std::string_view line = lf == std::string_view::npos ? *rest : rest->substr(0, lf);
+  rest->remove_prefix(lf == std::string_view::npos ? rest->size() : lf + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// True when nothing but empty lines is left (some diffs end with one).
+bool OnlyLineEnds(std::string_view rest) { return rest.find_first_not_of("\r\n") == std::string_view::npos; }
+
+// "1 line", "2 lines".
+std::string Lines(size_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
+
+std::string LineRef(size_t line_number) { return "line " + std::to_string(line_number) + " of the diff"; }
+
+}  // namespace
+
+bool LooksLikeNodediff(std::string_view diff) {
+  std::string_view rest = AfterFirstLine(diff);
+  return !FirstLine(diff).empty() && ParseCommand(TakeLine(&rest)).kind != 0;
+}
+
+std::string_view NodediffBaseLine(std::string_view diff) { return FirstLine(diff); }
+
+std::string_view NodediffTargetLine(std::string_view diff) {
+  std::string_view rest = AfterFirstLine(diff);
+  while (!rest.empty()) {
+    Command command = ParseCommand(TakeLine(&rest));
+    if (command.kind == 'D') continue;
+    if (command.kind == 'A' && command.count > 0 && !rest.empty()) return TakeLine(&rest);
+    break;
+  }
+  return {};
+}
+
+NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
+  NodediffResult result;
+  std::vector<std::string_view> old_lines = SplitLines(old_list);
+  if (old_lines.empty() || old_lines[0] != FirstLine(diff)) {
+    result.error = "its first line is not the first line of the list";
+    return result;
+  }
+  std::string& out = result.list;
+  out.reserve(old_list.size() + diff.size() + 16);
+  std::string_view rest = AfterFirstLine(diff);
+  size_t next_old = 0;     // index of the next unused line of the old list
+  size_t line_number = 1;  // of the diff, for messages
+  auto append = [&out](std::string_view line) {
+    out.append(line);
+    out.append("\r\n");
+  };
+  while (!rest.empty()) {
+    std::string_view line = TakeLine(&rest);
+    ++line_number;
+    Command command = ParseCommand(line);
+    if (command.kind == 0 && line.empty() && OnlyLineEnds(rest)) break;
+    if (command.kind == 0) {
+      std::string shown(line.substr(0, 40));
+      result.error = LineRef(line_number) + " is not a command (A, C or D and a count): \"" + shown + "\"";
+      return result;
+    }
+    if (command.kind == 'A') {
+      size_t command_line = line_number;
+      for (unsigned long i = 0; i < command.count; ++i) {
+        if (rest.empty()) {
+          result.error = LineRef(command_line) + " adds " + Lines(command.count) +
+                         ", but the diff ends after " + std::to_string(i);
+          return result;
+        }
+        append(TakeLine(&rest));
+        ++line_number;
+      }
+      continue;
+    }
+    if (command.count > old_lines.size() - next_old) {
+      result.error = LineRef(line_number) + " " + (command.kind == 'C' ? "copies " : "skips ") +
+                     Lines(command.count) + " of the old list, which has only " +
+                     std::to_string(old_lines.size() - next_old) + " left";
+      return result;
+    }
+    if (command.kind == 'C') {
+      for (unsigned long i = 0; i < command.count; ++i) append(old_lines[next_old + i]);
+    }
+    next_old += command.count;
+  }
+  if (next_old != old_lines.size()) {
+    result.error = "the diff ends with " + Lines(old_lines.size() - next_old) +
+                   " of the old list neither copied nor skipped";
+    return result;
+  }
+  if (out.empty()) {
+    result.error = "the diff makes an empty list";
+    return result;
+  }
+  out.push_back('\x1a');
+  result.ok = true;
+  return result;
+}

@@ -1,0 +1,68 @@
+#include "apply/nodediff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kOld = ";A old header\r\none\r\ntwo\r\nthree\r\n\x1a";
+const std::string kDiffHead = ";A old header\r\n";
+
+TEST(NodediffTest, AppliesCommandsAndWritesCrLfWithCtrlZ) {
+  NodediffResult result = ApplyNodediff(kOld, kDiffHead + "D1\r\nA2\r\n;A new header\r\nzero\r\nC1\r\nD1\r\nC1\r\n");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.list, ";A new header\r\nzero\r\none\r\nthree\r\n\x1a");
+}
+
+TEST(NodediffTest, ReadsAnOldListWithLfLineEndsAndWithoutCtrlZ) {
+  NodediffResult result = ApplyNodediff(";A old header\none\ntwo", kDiffHead + "D1\r\nA1\r\n;A new\r\nC2\r\n");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.list, ";A new\r\none\r\ntwo\r\n\x1a");
+}
+
+TEST(NodediffTest, CtrlZAndTrailingEmptyLinesEndTheDiff) {
+  NodediffResult result = ApplyNodediff(kOld, kDiffHead + "C4\r\n\r\n\x1a" "D9\r\n");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.list, kOld);
+}
+
+struct BrokenCase {
+  const char* what;
+  std::string commands;  // after the diff's first line
+  const char* error;     // part of the message
+};
+
+TEST(NodediffTest, RefusesDiffsThatDoNotFit) {
+  const BrokenCase cases[] = {
+      {"copy past the end", "C5\r\n", "line 2 of the diff copies 5 lines of the old list, which has only 4 left"},
+      {"skip past the end", "C2\r\nD3\r\n", "line 3 of the diff skips 3 lines of the old list, which has only 2 left"},
+      {"add past the end", "D4\r\nA3\r\nx\r\ny\r\n", "line 3 of the diff adds 3 lines, but the diff ends after 2"},
+      {"unknown command", "C1\r\nX2\r\nC3\r\n", "line 3 of the diff is not a command"},
+      {"command without count", "C\r\n", "line 2 of the diff is not a command"},
+      {"count with junk", "C4x\r\n", "not a command"},
+      {"count too long", "C0000000004\r\n", "not a command"},
+      {"lower-case command", "c4\r\n", "not a command"},
+      {"empty line between commands", "C1\r\n\r\nC3\r\n", "line 3 of the diff is not a command"},
+      {"old lines left over", "C3\r\n", "the diff ends with 1 line of the old list neither copied nor skipped"},
+      {"empty result", "D4\r\n", "the diff makes an empty list"},
+  };
+  for (const BrokenCase& c : cases) {
+    NodediffResult result = ApplyNodediff(kOld, kDiffHead + c.commands);
+    EXPECT_FALSE(result.ok) << c.what;
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << c.what << ": " << result.error;
+  }
+  NodediffResult other = ApplyNodediff(kOld, ";A another header\r\nC4\r\n");
+  EXPECT_FALSE(other.ok);
+}
+
+TEST(NodediffTest, RecognisesDiffsAndTheirTargetLine) {
+  EXPECT_TRUE(LooksLikeNodediff(kDiffHead + "D1\r\nA1\r\n;A new\r\nC3\r\n"));
+  EXPECT_FALSE(LooksLikeNodediff(kOld));
+  EXPECT_FALSE(LooksLikeNodediff("D1\r\n"));
+  EXPECT_EQ(NodediffBaseLine(kDiffHead + "C4\r\n"), ";A old header");
+  EXPECT_EQ(NodediffTargetLine(kDiffHead + "D1\r\nA1\r\n;A new\r\nC3\r\n"), ";A new");
+  EXPECT_EQ(NodediffTargetLine(kDiffHead + "C4\r\n"), "");
+}
+
+}  // namespace

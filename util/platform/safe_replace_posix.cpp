@@ -1,0 +1,155 @@
+#include "util/platform/safe_replace.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The temporary file's path for the signal handler; empty when none exists.
+char g_szTempPath[4096];
+volatile sig_atomic_t g_fTempExists = 0;
+
+void RemoveTempAndReraise(int sig) {
+  if (g_fTempExists) unlink(g_szTempPath);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void InstallHandlers() {
+  static bool fInstalled = false;
+  if (fInstalled) return;
+  fInstalled = true;
+  signal(SIGXFSZ, SIG_IGN);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTempAndReraise;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+std::string Describe(const char* pszStep, const std::string& path) {
+  return std::string(pszStep) + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t cb = write(fd, data.data(), data.size());
+    if (cb < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (cb == 0) {
+      errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(cb));
+  }
+  return true;
+}
+
+bool ReadBack(int fd, size_t cbExpected, std::string* pContent) {
+  pContent->assign(cbExpected, '\0');
+  size_t cbDone = 0;
+  while (cbDone < cbExpected) {
+    ssize_t cb = pread(fd, pContent->data() + cbDone, cbExpected - cbDone, static_cast<off_t>(cbDone));
+    if (cb < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (cb == 0) break;
+    cbDone += static_cast<size_t>(cb);
+  }
+  pContent->resize(cbDone);
+  return true;
+}
+
+mode_t ModeForNewFile(const char* pszPath) {
+  struct stat st {};
+  if (stat(pszPath, &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool ReplaceFileSafely(const char* pszPath, std::string_view data, const ReplaceCheck& check, std::string* pError) {
+  InstallHandlers();
+  const std::string target = pszPath;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name +
+                     ".XXXXXX";
+  if (temp.size() >= sizeof g_szTempPath) {
+    *pError = "path too long: " + target;
+    return false;
+  }
+  std::memcpy(g_szTempPath, temp.c_str(), temp.size() + 1);
+
+  // Signals that would end the program are held while the file is created,
+  // so that the handler always knows its name.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  int fd = mkstemp(g_szTempPath);
+  if (fd >= 0) g_fTempExists = 1;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (fd < 0) {
+    *pError = Describe("can't create a temporary file in", dir);
+    return false;
+  }
+  temp = g_szTempPath;
+
+  std::string written;
+  bool fOk = false;
+  if (fchmod(fd, ModeForNewFile(pszPath)) != 0) {
+    *pError = Describe("can't set the mode of", temp);
+  } else if (!WriteAll(fd, data)) {
+    *pError = Describe("can't write", temp);
+  } else if (fsync(fd) != 0) {
+    *pError = Describe("can't flush", temp);
+  } else if (!ReadBack(fd, data.size(), &written)) {
+    *pError = Describe("can't read back", temp);
+  } else if (written.size() != data.size()) {
+    *pError = "reading back " + temp + " gave " + std::to_string(written.size()) + " of " +
+              std::to_string(data.size()) + " bytes";
+  } else if (check && !check(written, pError)) {
+    // *pError is set by the check.
+  } else {
+    fOk = true;
+  }
+  if (close(fd) != 0 && fOk) {
+    *pError = Describe("can't close", temp);
+    fOk = false;
+  }
+  if (fOk && rename(temp.c_str(), pszPath) != 0) {
+    *pError = Describe(("can't rename " + temp + " to").c_str(), target);
+    fOk = false;
+  }
+  if (!fOk) {
+    sigprocmask(SIG_BLOCK, &block, &old);
+    unlink(temp.c_str());
+    g_fTempExists = 0;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return false;
+  }
+  g_fTempExists = 0;
+  // The rename is only lasting once the folder is on the disk too; a folder
+  // that cannot be synced (some file systems refuse) does not undo it.
+  int fdDir = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fdDir >= 0) {
+    fsync(fdDir);
+    close(fdDir);
+  }
+  return true;
+}
