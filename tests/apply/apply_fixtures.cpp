@@ -77,8 +77,9 @@ std::vector<std::string> NetworkLines(int issue, int count) {
   for (int i = 1; i <= count; ++i) {
     // Every fifth node changes its speed from one issue to the next.
     int speed = i % 5 == 0 ? 2400 * (1 + issue % 4) : 9600;
-    lines.push_back("," + std::to_string(i) + ",Node_" + std::to_string(i) + ",Town,Sysop_" + std::to_string(i) +
-                    ",1-555-" + std::to_string(1000 + i) + "," + std::to_string(speed) + ",XA");
+    char line[128];
+    std::snprintf(line, sizeof line, ",%d,Node_%d,Town,Sysop_%d,1-555-%d,%d,XA", i, i, i, 1000 + i, speed);
+    lines.push_back(line);
   }
   lines.push_back(";E End of list, issue " + std::to_string(issue));
   return lines;

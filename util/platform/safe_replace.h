@@ -11,12 +11,14 @@
 // stops the replacement.
 using ReplaceCheck = std::function<bool(std::string_view written, std::string* pError)>;
 
-// Writes data to a temporary name in the folder of pszPath ("." + name +
-// random letters), syncs it, reads it back through check (when given),
-// renames it to pszPath and syncs the folder. A new file gets the mode an
-// existing file at pszPath has, or 0666 less the umask. On any failure the
-// temporary file is removed, the old file stays as it was, and *pError names
-// the step and the cause. While the temporary file exists, SIGINT, SIGTERM
-// and SIGHUP remove it before the program ends, and SIGXFSZ is ignored so
-// that a size limit shows as a write error.
+// Writes data to a temporary name in the folder of pszPath ("." + name and
+// a unique ending), syncs it, reads it back through check (when given),
+// renames it to pszPath and syncs the folder. On any failure the temporary
+// file is removed, the old file stays as it was, and *pError names the step
+// and the cause.
+//
+// POSIX: a new file gets the mode an existing file at pszPath has, or 0666
+// less the umask. While the temporary file exists, SIGINT, SIGTERM and SIGHUP
+// remove it before the program ends; SIGXFSZ is ignored from the first call
+// on, so that a size limit shows as a write error.
 bool ReplaceFileSafely(const char* pszPath, std::string_view data, const ReplaceCheck& check, std::string* pError);
