@@ -1,8 +1,9 @@
 # Convenience wrapper around CMake.
-#   make demo          - release build of the program, then compile the example network and show the index dump
+#   make demo          - release build of the programs, then bring the example nodelist up to date with
+#                        zeduzuv-apply, compile the example network and show the index dump
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
-#   make bench         - release build, then the compile benchmarks
+#   make bench         - release build, then the compile benchmarks and the apply benchmark
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -22,8 +23,8 @@ release:
 
 demo:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF >/dev/null
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zeduzuv
-	./examples/run-demo.sh $(RELEASE_DIR)/zeduzuv
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zeduzuv zeduzuv-apply
+	./examples/run-demo.sh $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-apply
 
 test:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEDUZUV_SANITIZE=ON -DZEDUZUV_BENCH=OFF \
@@ -38,6 +39,8 @@ test-release:
 
 bench: release
 	$(RELEASE_DIR)/bench/zeduzuv_bench $(RELEASE_DIR)/zeduzuv build/bench-data
+	$(RELEASE_DIR)/bench/zeduzuv_apply_bench $(RELEASE_DIR)/zeduzuv-apply \
+	  ../shared/data/real/fidonet-1996-1997/nodelist.362 ../shared/data/nodediff/nodediff.003 build/bench-data/apply
 
 fuzz:
 	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }

@@ -1,37 +1,36 @@
 #include "apply/file_content.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "util/platform/random_access_file.h"
 
 bool ReadFileContent(const std::string& path, uint64_t max_bytes, std::string* content, std::string* error) {
   content->clear();
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  RandomAccessFile file;
+  uint64_t size = 0;
+  if (!file.Open(path.c_str()) || !file.Size(&size)) {
     *error = "can't open " + path + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = true;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0 && static_cast<uint64_t>(size) <= max_bytes) content->reserve(static_cast<size_t>(size));
-    std::rewind(file);
+  if (size > max_bytes) {
+    *error = path + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";
+    return false;
   }
-  char buffer[64 * 1024];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    if (content->size() + got > max_bytes) {
-      *error = path + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";
-      ok = false;
-      break;
+  // One read of the whole size; a file that grows meanwhile is read up to
+  // the size it had, one that shrinks up to its end.
+  content->resize(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < content->size()) {
+    long long got = file.ReadAt(done, content->data() + done, content->size() - done);
+    if (got < 0) {
+      *error = "can't read " + path + ": " + std::strerror(errno);
+      content->clear();
+      return false;
     }
-    content->append(buffer, got);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
   }
-  if (ok && std::ferror(file)) {
-    *error = "can't read " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  std::fclose(file);
-  if (!ok) content->clear();
-  return ok;
+  content->resize(done);
+  return true;
 }

@@ -1,7 +1,5 @@
 #include "apply/nodediff.h"
 
-#include <vector>
-
 #include "apply/text_lines.h"
 
 namespace {
@@ -75,15 +73,15 @@ std::string_view NodediffTargetLine(std::string_view diff) {
 
 NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
   NodediffResult result;
-  std::vector<std::string_view> old_lines = SplitLines(old_list);
-  if (old_lines.empty() || old_lines[0] != FirstLine(diff)) {
+  // The old list is walked line by line as the commands use it.
+  std::string_view old_rest = TextBeforeCtrlZ(old_list);
+  if (old_rest.empty() || FirstLine(old_list) != FirstLine(diff)) {
     result.error = "its first line is not the first line of the list";
     return result;
   }
   std::string& out = result.list;
   out.reserve(old_list.size() + diff.size() + 16);
   std::string_view rest = AfterFirstLine(diff);
-  size_t next_old = 0;     // index of the next unused line of the old list
   size_t line_number = 1;  // of the diff, for messages
   auto append = [&out](std::string_view line) {
     out.append(line);
@@ -112,20 +110,23 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
       }
       continue;
     }
-    if (command.count > old_lines.size() - next_old) {
-      result.error = LineRef(line_number) + " " + (command.kind == 'C' ? "copies " : "skips ") +
-                     Lines(command.count) + " of the old list, which has only " +
-                     std::to_string(old_lines.size() - next_old) + " left";
-      return result;
+    for (unsigned long i = 0; i < command.count; ++i) {
+      if (old_rest.empty()) {
+        result.error = LineRef(line_number) + " " + (command.kind == 'C' ? "copies " : "skips ") +
+                       Lines(command.count) + " of the old list, which has only " + std::to_string(i) + " left";
+        return result;
+      }
+      std::string_view old_line = TakeLine(&old_rest);
+      if (command.kind == 'C') append(old_line);
     }
-    if (command.kind == 'C') {
-      for (unsigned long i = 0; i < command.count; ++i) append(old_lines[next_old + i]);
-    }
-    next_old += command.count;
   }
-  if (next_old != old_lines.size()) {
-    result.error = "the diff ends with " + Lines(old_lines.size() - next_old) +
-                   " of the old list neither copied nor skipped";
+  if (!old_rest.empty()) {
+    size_t left = 0;
+    while (!old_rest.empty()) {
+      TakeLine(&old_rest);
+      ++left;
+    }
+    result.error = "the diff ends with " + Lines(left) + " of the old list neither copied nor skipped";
     return result;
   }
   if (out.empty()) {

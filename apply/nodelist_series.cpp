@@ -113,6 +113,14 @@ const SeriesList* NodelistSeries::FindByFirstLine(std::string_view first_line) c
 }
 
 std::string NodelistSeries::PathFor(int day_number) const {
+  // An older list with that number (a year before) is replaced under its own spelling.
+  std::string extension(1, '.');
+  extension += DayNumberText(day_number);
+  for (const SeriesList& list : lists_) {
+    if (list.name.size() > extension.size() && list.name.compare(list.name.size() - 4, 4, extension) == 0) {
+      return list.path;
+    }
+  }
   std::string base = Current() != nullptr ? Current()->name.substr(0, base_.size()) : base_;
   std::string name = base + "." + DayNumberText(day_number);
   return folder_ == "/" ? "/" + name : folder_ + "/" + name;

@@ -39,8 +39,9 @@ class NodelistSeries {
   // The list whose first line is this one, or null.
   const SeriesList* FindByFirstLine(std::string_view first_line) const;
 
-  // The path of the list for a day number, the base spelled as the current
-  // list spells it ("nodelist.003" after "nodelist.362").
+  // The path of the list for a day number: that of a list of the series with
+  // the number when there is one, else the base spelled as the current list
+  // spells it ("nodelist.003" after "nodelist.362").
   std::string PathFor(int day_number) const;
   // True when name is NAME.nnn of this series (letter case ignored).
   bool IsListName(const std::string& name) const;

@@ -215,18 +215,19 @@ void SeriesUpdate::ReadSource(size_t index) {
   }
 }
 
+// Writes a list whose CRC is checked, after the sync and before the rename,
+// on what the file holds.
 bool SeriesUpdate::WriteList(const std::string& path, const std::string& content, const std::string& what) {
   int crc = ParseNodelistHeader(FirstLine(content)).crc;
-  auto check = [crc, &path](std::string_view written, std::string* error) {
+  auto check = [crc](std::string_view written, std::string* error) {
     uint16_t computed = NodelistBodyCrc(written);
     if (computed == crc) return true;
-    *error = "the file written for " + path + " has CRC " + CrcText(computed) + " on reading back, not " +
-             CrcText(crc) + "; nothing written";
+    *error = "CRC mismatch: the new first line says " + CrcText(crc) + ", the list gives " + CrcText(computed);
     return false;
   };
   std::string error;
   if (!ReplaceFileSafely(path.c_str(), content, check, &error)) {
-    report_.Error(what + ": " + error + "; " + NameOf(path) + " left as it was");
+    report_.Error(what + ": " + error + "; nothing written");
     return false;
   }
   made_new_ = true;
@@ -246,13 +247,6 @@ void SeriesUpdate::TakeArchivedLists() {
     }
     if (list.header.crc < 0) {
       report_.Error(list.label + ": its first line carries no CRC, so the list cannot be checked; not taken");
-      source.failed = true;
-      continue;
-    }
-    uint16_t crc = NodelistBodyCrc(list.content);
-    if (crc != list.header.crc) {
-      report_.Error(list.label + ": CRC mismatch: the first line says " + CrcText(list.header.crc) +
-                    ", the list gives " + CrcText(crc) + "; not taken");
       source.failed = true;
       continue;
     }
@@ -298,13 +292,6 @@ void SeriesUpdate::ApplyChain() {
     if (header.day_number <= 0 || header.crc < 0) {
       report_.Error(next->label + " applied to " + current->name +
                     " gives a first line without a day number or a CRC; nothing written");
-      source.failed = true;
-      return;
-    }
-    uint16_t crc = NodelistBodyCrc(result.list);
-    if (crc != header.crc) {
-      report_.Error(next->label + " applied to " + current->name + ": CRC mismatch: the new first line says " +
-                    CrcText(header.crc) + ", the new list gives " + CrcText(crc) + "; nothing written");
       source.failed = true;
       return;
     }

@@ -118,19 +118,20 @@ TEST_F(ApplyTest, FollowsTheYearWrapByHeaderDate) {
   const std::string list003 = MakeList(1997, 1, 3, 3, NetworkLines(3));
   const std::string list010 = MakeList(1997, 1, 10, 10, NetworkLines(10));
   // Last year's day 3, with the newest file date of all: the header date decides.
-  dir_.Write("nodelist.003", MakeList(1996, 1, 5, 3, NetworkLines(1)));
-  dir_.SetMtime("nodelist.003", UtcSeconds(1997, 1, 1, 0, 0, 0));
+  dir_.Write("NODELIST.003", MakeList(1996, 1, 5, 3, NetworkLines(1)));
+  dir_.SetMtime("NODELIST.003", UtcSeconds(1997, 1, 1, 0, 0, 0));
   dir_.Write("nodelist.362", list362);
   dir_.SetMtime("nodelist.362", UtcSeconds(1996, 12, 27, 0, 0, 0));
   dir_.Write("NODEDIFF.003", MakeDiff(list362, list003));
   dir_.Write("NODEDIFF.010", MakeDiff(list003, list010));
   RunResult r = RunApply(dir_, {"--keep=2", "NODELIST"});
   ASSERT_EQ(r.exitCode, 0) << Both(r);
-  // The new lists follow the spelling of the old ones.
-  EXPECT_EQ(dir_.Read("nodelist.003"), list003);
-  EXPECT_EQ(dir_.Read("nodelist.010"), list010);
+  // Last year's list is replaced under its own name, and the next list
+  // follows the spelling of the current one.
+  EXPECT_EQ(dir_.Read("NODELIST.003"), list003);
+  EXPECT_EQ(dir_.Read("NODELIST.010"), list010);
   EXPECT_NE(r.out.find("removed nodelist.362 (keeping the newest 2)"), std::string::npos) << r.out;
-  EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.003", "NODEDIFF.010", "nodelist.003", "nodelist.010"}));
+  EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.003", "NODEDIFF.010", "NODELIST.003", "NODELIST.010"}));
 }
 
 TEST_F(ApplyTest, AnInterruptedWriteLeavesTheOldListAndNoTemporaryFile) {
@@ -187,6 +188,24 @@ TEST_F(ApplyTest, CommandLine) {
     EXPECT_NE(r.out.find(c.out), std::string::npos) << shown << ": " << r.out;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << ": " << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo applies examples/nodediff.354 to examples/nodelist.347.
+TEST(ApplyExampleTest, TheDemosDiffTurnsNodelist347IntoACheckedNodelist354) {
+  TempDir dir;
+  const std::string examples = ZEDUZUV_EXAMPLES_DIR;
+  dir.Write("nodelist.347", ReadWholeFile(examples + "/nodelist.347"));
+  dir.Write("nodediff.354", ReadWholeFile(examples + "/nodediff.354"));
+  RunResult r = RunApply(dir, {"nodelist"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("nodelist.354 made from nodelist.347 and nodediff.354 (Friday, December 20, 2019, day 354"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(RunApply(dir, {"--check", "nodelist.354"}).exitCode, 0);
 }
 
 }  // namespace

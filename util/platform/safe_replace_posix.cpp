@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,20 +56,30 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-bool ReadBack(int fd, size_t cbExpected, std::string* pContent) {
-  pContent->assign(cbExpected, '\0');
+// Hands the file's first cbExpected bytes to check: mapped from the page
+// cache, which costs no copy, or read when it cannot be mapped.
+bool CheckWritten(int fd, size_t cbExpected, const ReplaceCheck& check, std::string* pError, bool* pfReadError) {
+  *pfReadError = false;
+  if (cbExpected > 0) {
+    void* p = mmap(nullptr, cbExpected, PROT_READ, MAP_SHARED, fd, 0);
+    if (p != MAP_FAILED) {
+      bool fOk = check(std::string_view(static_cast<const char*>(p), cbExpected), pError);
+      munmap(p, cbExpected);
+      return fOk;
+    }
+  }
+  std::string content(cbExpected, '\0');
   size_t cbDone = 0;
   while (cbDone < cbExpected) {
-    ssize_t cb = pread(fd, pContent->data() + cbDone, cbExpected - cbDone, static_cast<off_t>(cbDone));
-    if (cb < 0) {
-      if (errno == EINTR) continue;
+    ssize_t cb = pread(fd, content.data() + cbDone, cbExpected - cbDone, static_cast<off_t>(cbDone));
+    if (cb < 0 && errno == EINTR) continue;
+    if (cb <= 0) {
+      *pfReadError = true;
       return false;
     }
-    if (cb == 0) break;
     cbDone += static_cast<size_t>(cb);
   }
-  pContent->resize(cbDone);
-  return true;
+  return check(content, pError);
 }
 
 mode_t ModeForNewFile(const char* pszPath) {
@@ -110,21 +121,20 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, const Replace
   }
   temp = g_szTempPath;
 
-  std::string written;
   bool fOk = false;
+  bool fReadError = false;
+  struct stat st {};
   if (fchmod(fd, ModeForNewFile(pszPath)) != 0) {
     *pError = Describe("can't set the mode of", temp);
   } else if (!WriteAll(fd, data)) {
     *pError = Describe("can't write", temp);
   } else if (fsync(fd) != 0) {
     *pError = Describe("can't flush", temp);
-  } else if (!ReadBack(fd, data.size(), &written)) {
-    *pError = Describe("can't read back", temp);
-  } else if (written.size() != data.size()) {
-    *pError = "reading back " + temp + " gave " + std::to_string(written.size()) + " of " +
-              std::to_string(data.size()) + " bytes";
-  } else if (check && !check(written, pError)) {
+  } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
+    *pError = "the file written, " + temp + ", does not have the " + std::to_string(data.size()) + " bytes written";
+  } else if (check && !CheckWritten(fd, data.size(), check, pError, &fReadError)) {
     // *pError is set by the check.
+    if (fReadError) *pError = Describe("can't read back", temp);
   } else {
     fOk = true;
   }

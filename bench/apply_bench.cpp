@@ -1,0 +1,152 @@
+// zeduzuv_apply_bench <zeduzuv-apply> <old-list> <nodediff> <work-dir> [runs]
+//
+// Copies the old list and the nodediff into <work-dir> and times
+// `zeduzuv-apply -q nodelist` there (the new list is removed before each
+// run, so every run applies the diff, checks the CRC and writes the list
+// safely) against `cat` of the old list into a file in the same folder, best
+// of [runs] (default 5) each, after one untimed round. Target: within 3x cat.
+// When the list or the diff is absent the benchmark says so and ends with 0.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kTargetRatio = 3.0;
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr) return false;
+  FILE* out = std::fopen(to.c_str(), "wb");
+  if (out == nullptr) {
+    std::fclose(in);
+    return false;
+  }
+  char buffer[1 << 16];
+  size_t got;
+  bool ok = true;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = ok && std::fwrite(buffer, 1, got, out) == got;
+  ok = !std::ferror(in) && ok;
+  std::fclose(in);
+  return std::fclose(out) == 0 && ok;
+}
+
+// Runs argv in dir with standard output to out_path (or /dev/null); the
+// wall time from fork to wait, or a negative number when the run failed.
+double Run(const std::vector<std::string>& args, const std::string& dir, const char* out_path) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int fd = out_path != nullptr ? open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : open("/dev/null", O_WRONLY);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "zeduzuv_apply_bench: %s ended with status %d\n", args[0].c_str(), status);
+    return -1;
+  }
+  return seconds;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5 || argc > 6) {
+    std::fprintf(stderr, "usage: zeduzuv_apply_bench <zeduzuv-apply> <old-list> <nodediff> <work-dir> [runs]\n");
+    return 2;
+  }
+  int runs = argc == 6 ? std::atoi(argv[5]) : 5;
+  if (runs < 1 || runs > 100) {
+    std::fprintf(stderr, "zeduzuv_apply_bench: runs must be 1 to 100\n");
+    return 2;
+  }
+  char path[PATH_MAX];
+  if (realpath(argv[1], path) == nullptr || access(path, X_OK) != 0) {
+    std::fprintf(stderr, "zeduzuv_apply_bench: not an executable program: %s\n", argv[1]);
+    return 2;
+  }
+  const std::string program = path;
+  const std::string list = argv[2], diff = argv[3];
+  if (FileSize(list) < 0 || FileSize(diff) < 0) {
+    std::printf("Apply benchmark skipped: %s or %s is not there (the real data lives beside the repository)\n",
+                list.c_str(), diff.c_str());
+    return 0;
+  }
+  const std::string dir = argv[4];
+  for (size_t pos = 1; pos <= dir.size(); ++pos) {
+    if (pos == dir.size() || dir[pos] == '/') {
+      std::string part = dir.substr(0, pos);
+      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "zeduzuv_apply_bench: can't create %s: %s\n", part.c_str(), std::strerror(errno));
+        return 1;
+      }
+    }
+  }
+  // The work folder holds the old list as nodelist.362 and the diff; any
+  // other list of an earlier run goes first.
+  const std::string old_name = "nodelist.362", diff_name = "nodediff.003", new_name = "nodelist.003";
+  unlink((dir + "/" + new_name).c_str());
+  if (!CopyFile(list, dir + "/" + old_name) || !CopyFile(diff, dir + "/" + diff_name)) {
+    std::fprintf(stderr, "zeduzuv_apply_bench: can't copy the list and the diff into %s\n", dir.c_str());
+    return 1;
+  }
+  const std::string cat_out = dir + "/cat.out";
+  double best_apply = 1e30, best_cat = 1e30;
+  long long new_size = 0;
+  for (int i = 0; i <= runs; ++i) {
+    unlink((dir + "/" + new_name).c_str());
+    double apply = Run({program, "-q", "nodelist"}, dir, nullptr);
+    new_size = FileSize(dir + "/" + new_name);
+    if (apply < 0 || new_size <= 0) {
+      std::fprintf(stderr, "zeduzuv_apply_bench: %s -q nodelist (in %s) made no %s\n", program.c_str(), dir.c_str(),
+                   new_name.c_str());
+      return 1;
+    }
+    double cat = Run({"cat", old_name}, dir, cat_out.c_str());
+    if (cat < 0) return 1;
+    if (i == 0) continue;  // the untimed round brings the files into the page cache
+    best_apply = std::min(best_apply, apply);
+    best_cat = std::min(best_cat, cat);
+  }
+  double ratio = best_apply / best_cat;
+  std::printf("\nzeduzuv-apply %s, best of %d runs (wall time), work directory %s\n\n", program.c_str(), runs,
+              dir.c_str());
+  std::printf("%-40s %12s %10s\n", "Run", "bytes", "time");
+  std::printf("%-40s %12lld %7.1f ms\n", "zeduzuv-apply: nodediff.003 to 362", new_size, best_apply * 1e3);
+  std::printf("%-40s %12lld %7.1f ms\n", "cat nodelist.362 > cat.out", FileSize(dir + "/" + old_name),
+              best_cat * 1e3);
+  std::printf("\nTargets:\n");
+  char label[80], value[32];
+  std::snprintf(label, sizeof label, "applying the nodediff within %.0fx cat", kTargetRatio);
+  std::snprintf(value, sizeof value, "%.1fx", ratio);
+  std::printf("  %-44s %10s  %s\n", label, value, ratio <= kTargetRatio ? "PASS" : "MISS");
+  return 0;
+}
