@@ -219,7 +219,7 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
   const std::string cfg = "NODELIST nodelist\n";
   PrepareOutdated(dir, cfg);
   std::string list;
-  for (int i = 1; i <= 2000; ++i) list += "," + std::to_string(i) + ",Node,Town,Sysop_" + std::to_string(i) + ",-U-,300\n";
+  for (int i = 1; i <= 2000; ++i) list += ',' + std::to_string(i) + ",Node,Town,Sysop_" + std::to_string(i) + ",-U-,300\n";
   dir.Write("nodelist.101", list);
   dir.SetMtime("nodelist.101", kT0 + 86400);
   // Same size, other lines; the stored time of day would not show it.
