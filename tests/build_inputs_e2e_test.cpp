@@ -219,14 +219,15 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
   const std::string cfg = "NODELIST nodelist\n";
   PrepareOutdated(dir, cfg);
   std::string list;
-  for (int i = 1; i <= 2000; ++i) list += ',' + std::to_string(i) + ",Node,Town,Sysop_" + std::to_string(i) + ",-U-,300\n";
+  for (int i = 1; i <= 2000; ++i) {
+    const std::string number = std::to_string(i);
+    list.append(",").append(number).append(",Node,Town,Sysop_").append(number).append(",-U-,300\n");
+  }
   dir.Write("nodelist.101", list);
   dir.SetMtime("nodelist.101", kT0 + 86400);
   // Same size, other lines; the stored time of day would not show it.
-  std::string rewritten = list;
-  rewritten.insert(0, ";");
-  rewritten.pop_back();
-  rewritten.back() = '\n';
+  std::string rewritten(1, ';');
+  rewritten.append(list, 0, list.size() - 2).append("\n");
   ASSERT_EQ(rewritten.size(), list.size());
 
   dir.Write("zeduzuv.cfg", cfg);
