@@ -5,8 +5,13 @@
 
 #include "util/platform/random_access_file.h"
 
-bool ReadFileContent(const std::string& path, uint64_t max_bytes, std::string* content, std::string* error) {
-  content->clear();
+namespace {
+
+// Reads the whole file into a buffer of the type given: a std::string or a
+// PageBuffer, each with Data() and a way to set its size.
+template <typename Buffer, typename Resize>
+bool ReadInto(const std::string& path, uint64_t max_bytes, Buffer* content, Resize resize, std::string* error) {
+  resize(content, 0);
   RandomAccessFile file;
   uint64_t size = 0;
   if (!file.Open(path.c_str()) || !file.Size(&size)) {
@@ -19,18 +24,43 @@ bool ReadFileContent(const std::string& path, uint64_t max_bytes, std::string* c
   }
   // One read of the whole size; a file that grows meanwhile is read up to
   // the size it had, one that shrinks up to its end.
-  content->resize(static_cast<size_t>(size));
+  if (!resize(content, static_cast<size_t>(size))) {
+    *error = "not enough memory to read " + path;
+    return false;
+  }
   size_t done = 0;
-  while (done < content->size()) {
-    long long got = file.ReadAt(done, content->data() + done, content->size() - done);
+  while (done < size) {
+    long long got = file.ReadAt(done, content->data() + done, static_cast<size_t>(size) - done);
     if (got < 0) {
       *error = "can't read " + path + ": " + std::strerror(errno);
-      content->clear();
+      resize(content, 0);
       return false;
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
-  content->resize(done);
+  resize(content, done);
   return true;
+}
+
+}  // namespace
+
+bool ReadFileContent(const std::string& path, uint64_t max_bytes, std::string* content, std::string* error) {
+  return ReadInto(path, max_bytes, content, [](std::string* s, size_t cb) {
+    s->resize(cb);
+    return true;
+  }, error);
+}
+
+bool ReadFileContent(const std::string& path, uint64_t max_bytes, PageBuffer* content, std::string* error) {
+  struct View {
+    PageBuffer* buffer;
+    char* data() { return buffer->Data(); }
+  } view{content};
+  return ReadInto(path, max_bytes, &view, [](View* v, size_t cb) {
+    // Growing means a fresh buffer of that size; shrinking keeps the bytes.
+    if (cb > v->buffer->Capacity() && !v->buffer->Reserve(cb)) return false;
+    v->buffer->SetSize(cb);
+    return true;
+  }, error);
 }

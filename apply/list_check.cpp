@@ -38,12 +38,14 @@ int CrcWithCrLf(std::string_view data) {
 int CheckLists(const std::vector<std::string>& paths, Report* report) {
   bool all_ok = true;
   for (const std::string& path : paths) {
-    std::string content, error;
-    if (!ReadFileContent(path, kMaxBytes, &content, &error)) {
+    PageBuffer buffer;
+    std::string error;
+    if (!ReadFileContent(path, kMaxBytes, &buffer, &error)) {
       report->Error(error);
       all_ok = false;
       continue;
     }
+    std::string_view content = buffer.View();
     NodelistHeader header = ParseNodelistHeader(FirstLine(content));
     uint16_t computed = NodelistBodyCrc(content);
     bool ok = header.crc >= 0 && header.crc == computed;

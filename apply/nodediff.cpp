@@ -1,5 +1,7 @@
 #include "apply/nodediff.h"
 
+#include <utility>
+
 #include "apply/text_lines.h"
 
 namespace {
@@ -79,13 +81,25 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
     result.error = "its first line is not the first line of the list";
     return result;
   }
-  std::string& out = result.list;
-  out.reserve(old_list.size() + diff.size() + 16);
+  // The new list is at most the old list and the diff together when their
+  // lines end in CR LF, as distributed lists do; the buffer grows in the rare
+  // case of LF line ends.
+  PageBuffer& out = result.list;
+  bool out_of_memory = !out.Reserve(old_rest.size() + diff.size() + 64 * 1024);
   std::string_view rest = AfterFirstLine(diff);
   size_t line_number = 1;  // of the diff, for messages
-  auto append = [&out](std::string_view line) {
-    out.append(line);
-    out.append("\r\n");
+  auto append = [&out, &out_of_memory](std::string_view line) {
+    if (line.size() + 2 > out.Capacity() - out.Size()) {
+      PageBuffer larger;
+      if (!larger.Reserve(2 * out.Capacity() + line.size() + 2)) {
+        out_of_memory = true;
+        return;
+      }
+      larger.Append(out.View());
+      out = std::move(larger);
+    }
+    out.Append(line);
+    out.Append("\r\n");
   };
   while (!rest.empty()) {
     std::string_view line = TakeLine(&rest);
@@ -129,11 +143,22 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
     result.error = "the diff ends with " + Lines(left) + " of the old list neither copied nor skipped";
     return result;
   }
-  if (out.empty()) {
+  if (out_of_memory) {
+    result.error = "not enough memory for the new list";
+    return result;
+  }
+  if (out.Size() == 0) {
     result.error = "the diff makes an empty list";
     return result;
   }
-  out.push_back('\x1a');
+  if (!out.Append("\x1a")) {
+    PageBuffer larger;
+    if (!larger.Reserve(out.Size() + 1) || !larger.Append(out.View()) || !larger.Append("\x1a")) {
+      result.error = "not enough memory for the new list";
+      return result;
+    }
+    out = std::move(larger);
+  }
   result.ok = true;
   return result;
 }

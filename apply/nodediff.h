@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/platform/page_buffer.h"
+
 // True when the text is laid out as a nodediff: a first line, then a command.
 bool LooksLikeNodediff(std::string_view diff);
 
@@ -24,7 +26,9 @@ std::string_view NodediffTargetLine(std::string_view diff);
 struct NodediffResult {
   bool ok = false;
   std::string error;  // what does not fit, naming the line of the diff
-  std::string list;   // the new list: CR LF line ends and a final Ctrl-Z
+  PageBuffer list;    // the new list: CR LF line ends and a final Ctrl-Z
+
+  std::string_view List() const { return list.View(); }
 };
 
 // Applies the diff to the old list (CR LF or LF line ends, with or without

@@ -99,7 +99,7 @@ class SeriesUpdate {
   void ReportUnusedDiffs();
   void KeepNewest();
   void RemoveApplied();
-  bool WriteList(const std::string& path, const std::string& content, const std::string& what);
+  bool WriteList(const std::string& path, std::string_view content, const std::string& what);
   bool Rescan();
 
   const UpdateOptions& options_;
@@ -217,7 +217,7 @@ void SeriesUpdate::ReadSource(size_t index) {
 
 // Writes a list whose CRC is checked, after the sync and before the rename,
 // on what the file holds.
-bool SeriesUpdate::WriteList(const std::string& path, const std::string& content, const std::string& what) {
+bool SeriesUpdate::WriteList(const std::string& path, std::string_view content, const std::string& what) {
   int crc = ParseNodelistHeader(FirstLine(content)).crc;
   auto check = [crc](std::string_view written, std::string* error) {
     uint16_t computed = NodelistBodyCrc(written);
@@ -277,18 +277,19 @@ void SeriesUpdate::ApplyChain() {
     if (next == diffs_.end()) return;
     next->used = true;
     SourceFile& source = sources_[next->source];
-    std::string old_list, error;
+    PageBuffer old_list;
+    std::string error;
     if (!ReadFileContent(current->path, kMaxBytes, &old_list, &error)) {
       report_.Error(error);
       return;
     }
-    NodediffResult result = ApplyNodediff(old_list, next->content);
+    NodediffResult result = ApplyNodediff(old_list.View(), next->content);
     if (!result.ok) {
       report_.Error(next->label + " does not fit " + current->name + ": " + result.error + "; nothing written");
       source.failed = true;
       return;
     }
-    NodelistHeader header = ParseNodelistHeader(FirstLine(result.list));
+    NodelistHeader header = ParseNodelistHeader(FirstLine(result.List()));
     if (header.day_number <= 0 || header.crc < 0) {
       report_.Error(next->label + " applied to " + current->name +
                     " gives a first line without a day number or a CRC; nothing written");
@@ -297,7 +298,7 @@ void SeriesUpdate::ApplyChain() {
     }
     std::string path = series_.PathFor(header.day_number);
     std::string old_name = current->name;
-    if (!WriteList(path, result.list, next->label + " applied to " + old_name)) {
+    if (!WriteList(path, result.List(), next->label + " applied to " + old_name)) {
       source.failed = true;
       return;
     }

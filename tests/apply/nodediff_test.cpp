@@ -12,19 +12,32 @@ const std::string kDiffHead = ";A old header\r\n";
 TEST(NodediffTest, AppliesCommandsAndWritesCrLfWithCtrlZ) {
   NodediffResult result = ApplyNodediff(kOld, kDiffHead + "D1\r\nA2\r\n;A new header\r\nzero\r\nC1\r\nD1\r\nC1\r\n");
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.list, ";A new header\r\nzero\r\none\r\nthree\r\n\x1a");
+  EXPECT_EQ(result.List(), ";A new header\r\nzero\r\none\r\nthree\r\n\x1a");
 }
 
 TEST(NodediffTest, ReadsAnOldListWithLfLineEndsAndWithoutCtrlZ) {
   NodediffResult result = ApplyNodediff(";A old header\none\ntwo", kDiffHead + "D1\r\nA1\r\n;A new\r\nC2\r\n");
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.list, ";A new\r\none\r\ntwo\r\n\x1a");
+  EXPECT_EQ(result.List(), ";A new\r\none\r\ntwo\r\n\x1a");
+}
+
+TEST(NodediffTest, AManyLinedListWithLfLineEndsGrowsByItsCrs) {
+  // 100,000 lines of two bytes become three bytes each: more than the room
+  // the old list and the diff give.
+  std::string old_list = ";A old header\n", expected = ";A new\r\n";
+  for (int i = 0; i < 100000; ++i) {
+    old_list += "x\n";
+    expected += "x\r\n";
+  }
+  NodediffResult result = ApplyNodediff(old_list, kDiffHead + "D1\r\nA1\r\n;A new\r\nC100000\r\n");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.List() == expected + "\x1a");
 }
 
 TEST(NodediffTest, CtrlZAndTrailingEmptyLinesEndTheDiff) {
   NodediffResult result = ApplyNodediff(kOld, kDiffHead + "C4\r\n\r\n\x1a" "D9\r\n");
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.list, kOld);
+  EXPECT_EQ(result.List(), kOld);
 }
 
 struct BrokenCase {

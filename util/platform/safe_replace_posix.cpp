@@ -61,7 +61,11 @@ bool WriteAll(int fd, std::string_view data) {
 bool CheckWritten(int fd, size_t cbExpected, const ReplaceCheck& check, std::string* pError, bool* pfReadError) {
   *pfReadError = false;
   if (cbExpected > 0) {
-    void* p = mmap(nullptr, cbExpected, PROT_READ, MAP_SHARED, fd, 0);
+    int flags = MAP_SHARED;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE;  // one call maps every page instead of a fault for each
+#endif
+    void* p = mmap(nullptr, cbExpected, PROT_READ, flags, fd, 0);
     if (p != MAP_FAILED) {
       bool fOk = check(std::string_view(static_cast<const char*>(p), cbExpected), pError);
       munmap(p, cbExpected);
