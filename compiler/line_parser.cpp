@@ -2,6 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
@@ -24,58 +30,102 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr int kNameField = 4;  // the sysop name is the fifth field
 constexpr int kMaxFields = 5;
 
-// The comma or NUL that ends the field at p. The keyword and the number are
-// short, so they are looked at byte by byte.
-char* ShortFieldEnd(char* p) {
-  while (*p != ',' && *p != '\0') ++p;
-  return p;
+// The first fields of a line: only the keyword, the number and the sysop
+// name are ever read, so the line is split up to the end of the name field
+// and the rest is left as it is.
+struct LineFields {
+  const char* apch[kMaxFields];
+  size_t acch[kMaxFields];
+  int cFields;
+  bool fOpenEnd;  // the last field runs to the end of the line
+};
+
+// The split looks at the line a block at a time: a mask of the commas and
+// NULs in the block, then one step per field instead of one per byte.
+constexpr size_t kBlock = 16;
+// The blocks of a line of NODELIST_LINE_MAX characters end within what the
+// reader lets us read from the start of the line.
+static_assert((NODELIST_LINE_MAX + kBlock - 1) / kBlock * kBlock <= DosTextReader::ReadableFromBody());
+
+#if defined(__SSE2__)
+// Bit i set when p[i] is a comma or a NUL (two compares for 16 bytes).
+inline uint32_t StopMask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+  return static_cast<uint32_t>(_mm_movemask_epi8(stops));
 }
-char* FieldEnd(char* p) {
-  char* comma = std::strchr(p, ',');
-  return comma != nullptr ? comma : p + std::strlen(p);
+#else
+inline uint32_t StopMask(const char* p) {
+  uint32_t m = 0;
+  for (size_t i = 0; i < kBlock; ++i) m |= (p[i] == ',' || p[i] == '\0' ? 1u : 0u) << i;
+  return m;
 }
+#endif
 
-void BlankUnderscores(char* p, size_t cch) {
-  for (size_t i = 0; i < cch; ++i) p[i] = p[i] == '_' ? ' ' : p[i];
-}
-
-[[noreturn]] void ScanFailure(const char* pszPath) {
-  ShowMessage("! Can't read: %s (the file changed while it was read)\n", pszPath);
-  FatalExit();
-}
-
-}  // namespace
-
-bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
-  const bool fDesc = CHECK_PRE(pndl != NULL);
-  const bool fText = CHECK_PRE(psz != NULL);
-  if (!fDesc || !fText) return false;
-
-  // Commas end the fields; underscores read as blanks. Only the keyword, the
-  // number and the sysop name are ever read, so the line is split up to the
-  // end of the name field and the rest is left as it is.
-  char* aField[kMaxFields] = {};
-  size_t acchField[kMaxFields] = {};
-  int cFields = 0;
-  for (char* p = psz; cFields < kMaxFields;) {
-    char* end = cFields < 2 ? ShortFieldEnd(p) : FieldEnd(p);
-    aField[cFields] = p;
-    acchField[cFields] = static_cast<size_t>(end - p);
-    ++cFields;
-    if (*end != ',') break;
-    *end = '\0';
-    p = end + 1;
+// Splits the cch bytes at p (readable up to the end of their last block) at
+// its commas, up to the end of the name field. A NUL ends the line there, and
+// then no line feed follows it: *pfLineFeed becomes false.
+void SplitLine(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
+  int c = 0;
+  size_t start = 0;
+  for (size_t base = 0; base < cch; base += kBlock) {
+    uint32_t m = StopMask(p + base);
+    if (cch - base < kBlock) m &= (1u << (cch - base)) - 1;
+    while (m != 0) {
+      const size_t i = base + static_cast<size_t>(__builtin_ctz(m));
+      m &= m - 1;
+      pf->apch[c] = p + start;
+      pf->acch[c] = i - start;
+      ++c;
+      if (p[i] == '\0') {
+        *pfLineFeed = false;
+        pf->cFields = c;
+        pf->fOpenEnd = true;
+        return;
+      }
+      if (c == kMaxFields) {
+        pf->cFields = c;
+        pf->fOpenEnd = false;
+        return;
+      }
+      start = i + 1;
+    }
   }
-  for (int i : {0, 1, kNameField}) {
-    if (i < cFields) BlankUnderscores(aField[i], acchField[i]);
+  pf->apch[c] = p + start;
+  pf->acch[c] = cch - start;
+  pf->cFields = c + 1;
+  pf->fOpenEnd = true;
+}
+
+// Field i as text: underscores as blanks, the line feed when it ends the
+// field, NUL-terminated in szOut (NODELIST_LINE_MAX + 2 bytes). Only for the
+// short keyword and number fields.
+const char* FieldText(const LineFields& f, int i, bool fLineFeed, char* szOut) {
+  size_t n = 0;
+  if (i < f.cFields) {
+    for (size_t k = 0; k < f.acch[i]; ++k) szOut[n++] = f.apch[i][k] == '_' ? ' ' : f.apch[i][k];
+    if (i == f.cFields - 1 && f.fOpenEnd && fLineFeed) szOut[n++] = '\n';
   }
+  szOut[n] = '\0';
+  return szOut;
+}
+
+// Reads one line (the first cch <= NODELIST_LINE_MAX characters, then a line
+// feed when fLineFeed) into the current address and files it: split, then
+// the keyword, the number and the name.
+bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch, bool fLineFeed,
+               uint32_t offLine) {
+  LineFields f;
+  SplitLine(p, cch, &fLineFeed, &f);
+  char szField[NODELIST_LINE_MAX + 2];
 
   uint16_t wType;
-  if (aField[0][0] == '\0') {
+  if (f.acch[0] == 0 && !(f.cFields == 1 && fLineFeed)) {
     wType = Parse.fBoss ? NODE_POINT : NODE_NORMAL;
   } else {
-    UpcaseString(aField[0]);
-    const NodeKey* pKey = FindNodeKey(aField[0]);
+    FieldText(f, 0, fLineFeed, szField);
+    UpcaseString(szField);
+    const NodeKey* pKey = FindNodeKey(szField);
     if (pKey == nullptr) {
       ShowMessage("! Unknown node type in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
       return false;
@@ -83,7 +133,7 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
     wType = pKey->wType;
   }
 
-  const char* pszNumber = cFields > 1 ? aField[1] : "";
+  const char* pszNumber = FieldText(f, 1, fLineFeed, szField);
   const uint16_t n = AtoiLow16(pszNumber);
   NetAddr& cur = Parse.current;
   bool fIndexed = fPointlist == 0;
@@ -124,14 +174,38 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
 
   // A line with fewer than five fields is filed under an empty name; the
   // line feed after a last-field name is not part of it.
-  char* pszName = cFields > kNameField ? aField[kNameField] : aField[cFields - 1] + acchField[cFields - 1];
-  const size_t cchName = cFields > kNameField ? acchField[kNameField] : 0;
-  if (cchName > 0 && pszName[cchName - 1] == '\n') pszName[cchName - 1] = '\0';
+  const char* pchName = "";
+  size_t cchName = 0;
+  if (f.cFields > kNameField) {
+    pchName = f.apch[kNameField];
+    cchName = f.acch[kNameField];
+    if (!(f.fOpenEnd && fLineFeed) && cchName > 0 && pchName[cchName - 1] == '\n') --cchName;
+  }
 
   if (!IsZoneIndexed(Index.header, cur.zone)) return false;
-  return AddNode(pndl, pszName, wType, offLine);
+  return AddNodeField(pndl, pchName, cchName, wType, offLine);
 }
 
+[[noreturn]] void ScanFailure(const char* pszPath) {
+  ShowMessage("! Can't read: %s (the file changed while it was read)\n", pszPath);
+  FatalExit();
+}
+
+}  // namespace
+
+bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
+  const bool fDesc = CHECK_PRE(pndl != NULL);
+  const bool fText = CHECK_PRE(psz != NULL);
+  if (!fDesc || !fText) return false;
+  // The split may read a block beyond the text.
+  std::string text(std::string_view(psz).substr(0, NODELIST_LINE_MAX));
+  const size_t cch = text.size();
+  text.append(kBlock, '\0');
+  return ParseLine(pndl, fPointlist, text.data(), cch, false, offLine);
+}
+
+// The read stage: the reader hands out every line in place (one memchr for
+// its line feed, no copy); skipped lines cost one look at their first byte.
 void ScanNodelist(NodelistDesc* pndl) {
   if (!CHECK_PRE(pndl != NULL)) return;
   const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;
@@ -157,7 +231,6 @@ void ScanNodelist(NodelistDesc* pndl) {
 
   DosTextReader reader(pfile);
   reader.SetByteLimit(before.cbSize);  // below 2 GiB, even inside an endless line
-  char szLine[NODELIST_LINE_MAX + 1];
   while (reader.ReadLine()) {
     // Offsets in the index are 32-bit; the file may have grown since it was chosen.
     if (reader.LineOffset() > 0x7FFFFFFFu) {
@@ -167,15 +240,13 @@ void ScanNodelist(NodelistDesc* pndl) {
     ++Parse.lineNumber;
     // Only the first characters of an over-long line are parsed; the rest of
     // it up to its line feed has been read and is dropped.
-    // A fixed-size copy is cheaper than one of the line's own length.
-    static_assert(DosTextReader::ReadableFromBody() >= NODELIST_LINE_MAX);
     const std::string_view body = reader.Body();
-    std::memcpy(szLine, body.data(), NODELIST_LINE_MAX);
-    size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
-    if (cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed()) szLine[cch++] = '\n';
-    szLine[cch] = '\0';
-    if (szLine[0] == '\n' || szLine[0] == ' ' || szLine[0] == ';') continue;
-    ParseNodelistLine(pndl, fPointlist, szLine, static_cast<uint32_t>(reader.LineOffset()));
+    const size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
+    const bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
+    const char* p = body.data();
+    // Empty lines, comments and lines that start with a blank are skipped.
+    if (cch == 0 ? fLineFeed : (p[0] == ' ' || p[0] == ';')) continue;
+    ParseLine(pndl, fPointlist, p, cch, fLineFeed, static_cast<uint32_t>(reader.LineOffset()));
     ProgressTick('.');
   }
   if (IsDebug()) std::fputs("\n", stdout);

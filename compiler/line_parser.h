@@ -15,7 +15,10 @@ struct ParseState {
 };
 extern ParseState Parse;
 
-// Reads the file of pndl and hands every line that is not skipped to the parser.
+// The read, split and file stages of a compile: reads the file of pndl line
+// by line, splits every line that is not skipped and files its entry in the
+// hash table. Linear in the file: each byte is looked at about once.
 void ScanNodelist(NodelistDesc* pndl);
-// Parses one line (changed in place); true when it was filed in the hash table.
+// Parses one line, its first NODELIST_LINE_MAX characters (psz is left as it
+// is); true when it was filed in the hash table.
 bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine);

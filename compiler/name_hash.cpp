@@ -1,124 +1,122 @@
 #include "compiler/name_hash.h"
 
-#include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <string>
 
 #include "compiler/line_parser.h"
 #include "util/run_mode.h"
-#include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
 
 namespace {
 
 constexpr const char* kUnit = UNIT_COMPILER;
-constexpr uint16_t kFirstCapacity = 4;
+constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
 
-}  // namespace
-
-HashTableState HashTab;
-AddressOrder SortedByAddress;
-
-bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine) {
-  const bool fDesc = CHECK_PRE(pndl != NULL);
-  const bool fName = CHECK_PRE(pszName != NULL);
-  if (!fDesc || !fName || HashTab.HashTable == nullptr) return false;
-
-  const NetAddr& addr = Parse.current;
-  HashBucket& bucket = HashTab.HashTable[HashName(pszName, HashTab.HashSize)];
-  if (bucket.count >= BUCKET_LIMIT) {
-    ShowMessage("* Name hash missed: %s, %u:%u/%u.%u\n", pszName, addr.zone, addr.net, addr.node,
-                addr.point);
+// Doubles the room of the table. False, and nothing changed, when the heap
+// has no room or the table already holds what the buckets can.
+bool Grow(EntryTable& t) {
+  const uint32_t limit = uint32_t{HashTab.HashSize} * BUCKET_LIMIT;
+  uint32_t capacity = t.capacity == 0 ? kFirstCapacity : 2 * t.capacity;
+  if (capacity > limit) capacity = limit;
+  if (capacity <= t.capacity) return false;
+  // The sort's room is empty while entries are filed: a new block, no copy.
+  auto* room = static_cast<uint8_t*>(MemAlloc(capacity * static_cast<uint32_t>(SORT_ROOM_PER_ENTRY), 0));
+  if (room == nullptr) return false;
+  auto* entries = static_cast<FiledEntry*>(MemRealloc(t.entries, capacity * static_cast<uint32_t>(sizeof(FiledEntry))));
+  if (entries == nullptr) {
+    MemFree(room);
     return false;
   }
-  if (bucket.count == bucket.capacity) {
-    // Arrays grow by doubling, so that filing n names costs O(n) copies.
-    const uint16_t capacity = static_cast<uint16_t>(
-        std::min<int>(BUCKET_LIMIT, bucket.capacity == 0 ? kFirstCapacity : 2 * bucket.capacity));
-    auto* entries = static_cast<NodeEntry*>(MemAlloc(capacity * sizeof(NodeEntry), 0));
-    if (entries == nullptr) {
-      ShowMessage("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pszName, addr.zone,
-                  addr.net, addr.node, addr.point);
-      return false;
-    }
-    if (bucket.entries != nullptr) {
-      X_MEMCPY(entries, bucket.entries, bucket.count * sizeof(NodeEntry));
-      MemFree(bucket.entries);
-    }
-    bucket.entries = entries;
-    bucket.capacity = capacity;
+  MemFree(t.room.addrOrder);  // the start of the old room block
+  t.entries = entries;
+  t.capacity = capacity;
+  t.room.addrOrder = reinterpret_cast<uint32_t*>(room);
+  t.room.nodeOrder = t.room.addrOrder + capacity;
+  t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + capacity);
+  return true;
+}
+
+// Shows a refused entry: the name as filed (underscores as blanks when
+// fBlank) and the current address.
+[[gnu::noinline]] void ReportEntry(const char* pszFormat, const char* pchName, size_t cchName, bool fBlank) {
+  std::string name(pchName, cchName);
+  if (fBlank) {
+    for (char& ch : name) ch = ch == '_' ? ' ' : ch;
   }
-  NodeEntry& entry = bucket.entries[bucket.count];
-  entry.addr = addr;
-  entry.chName = NameUpper(static_cast<uint8_t>(pszName[0]));
-  entry.bType = static_cast<uint8_t>(wType & 0xFF);
-  entry.offLine = offLine;
+  const NetAddr& addr = Parse.current;
+  ShowMessage(pszFormat, name.c_str(), addr.zone, addr.net, addr.node, addr.point);
+}
+
+// Files one entry under bucket b at the current address.
+bool FileEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
+               const char* pchName, size_t cchName, bool fBlank) {
+  HashBucket& bucket = HashTab.HashTable[b];
+  EntryTable& t = HashTab.Filed;
+  if (bucket.count >= BUCKET_LIMIT) {
+    ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
+    return false;
+  }
+  if (t.cEntries == t.capacity && !Grow(t)) {
+    ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
+    return false;
+  }
+  const NetAddr& addr = Parse.current;
+  t.entries[t.cEntries++] = FiledEntry{addr, offLine, b, chName, static_cast<uint8_t>(wType & 0xFF)};
+  t.fZoneZero = t.fZoneZero || addr.zone == 0;
+  t.fSorted = false;
   ++bucket.count;
   ++pndl->cNodes;
   return true;
 }
 
-void SortBuckets() {
-  std::fputs("Sorting nodes...\r", stdout);
-  SortBucketEntries();
+}  // namespace
+
+HashTableState HashTab;
+
+bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine) {
+  const bool fDesc = CHECK_PRE(pndl != NULL);
+  const bool fName = CHECK_PRE(pszName != NULL);
+  if (!fDesc || !fName || HashTab.HashTable == nullptr) return false;
+  return FileEntry(pndl, HashName(pszName, HashTab.HashSize), NameUpper(static_cast<uint8_t>(pszName[0])),
+                   wType, offLine, pszName, std::char_traits<char>::length(pszName), false);
 }
 
-void SortBucketEntries() {
-  SortedByAddress.entries.clear();
-  if (HashTab.HashTable == nullptr) return;
-  HashBucket* table = HashTab.HashTable;
+bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, uint16_t wType,
+                  uint32_t offLine) {
+  if (HashTab.HashTable == nullptr) return false;
+  const uint8_t chName = cchName != 0 ? FieldNameUpper(static_cast<uint8_t>(pchName[0])) : 0;
+  return FileEntry(pndl, HashNameField(pchName, cchName, HashTab.HashSize), chName, wType, offLine,
+                   pchName, cchName, true);
+}
 
-  // One stable sort of all entries, taken bucket by bucket and each bucket
-  // in filing order, gives both orders at once: read per bucket it is the
-  // bucket sorted by address (equal addresses in filing order); read whole,
-  // it is the address order with equal addresses in bucket order.
-  std::vector<uint32_t> start(HashTab.HashSize);
-  std::vector<KeyedEntry>& order = SortedByAddress.entries;
-  uint32_t cEntries = 0;
-  for (uint16_t b = 0; b < HashTab.HashSize; ++b) {
-    start[b] = cEntries;
-    cEntries += table[b].count;
-  }
-  order.reserve(cEntries);
-  for (uint16_t b = 0; b < HashTab.HashSize; ++b) {
-    for (uint8_t i = 0; i < table[b].count; ++i) {
-      order.push_back({NetAddrKey(table[b].entries[i].addr), (static_cast<uint32_t>(b) << 8) | i});
+std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {
+  std::vector<NodeEntry> out;
+  const EntryTable& t = HashTab.Filed;
+  if (HashTab.HashTable == nullptr || b >= HashTab.HashSize) return out;
+  auto add = [&](const FiledEntry& e) { out.push_back(NodeEntry{e.addr, e.chName, e.bType, e.offLine}); };
+  if (t.fSorted) {
+    const HashBucket& bucket = HashTab.HashTable[b];
+    for (uint32_t i = 0; i < bucket.count; ++i) add(t.entries[t.room.nodeOrder[bucket.first + i]]);
+  } else {
+    for (uint32_t i = 0; i < t.cEntries; ++i) {
+      if (t.entries[i].bucket == b) add(t.entries[i]);
     }
   }
-  RadixSortByKey(order);
-
-  // Put every bucket in that order; each reference becomes the entry's
-  // position in the node index.
-  std::vector<NodeEntry> sorted(cEntries);
-  std::vector<uint8_t> filled(HashTab.HashSize, 0);
-  for (KeyedEntry& e : order) {
-    const uint32_t b = e.ref >> 8;
-    const uint32_t pos = start[b] + filled[b]++;
-    sorted[pos] = table[b].entries[e.ref & 0xFF];
-    e.ref = pos;
-  }
-  for (uint16_t b = 0; b < HashTab.HashSize; ++b) {
-    if (table[b].count != 0) {
-      X_MEMCPY(table[b].entries, sorted.data() + start[b], table[b].count * sizeof(NodeEntry));
-    }
-  }
+  return out;
 }
 
 void ReleaseBuckets() {
-  SortedByAddress.entries.clear();
-  SortedByAddress.entries.shrink_to_fit();
+  EntryTable& t = HashTab.Filed;
+  MemFree(t.entries);
+  MemFree(t.room.addrOrder);
+  t = EntryTable{};
   if (HashTab.HashTable == nullptr) return;
   unsigned long cNodes = 0;
-  unsigned long cbUsed = 0;
   for (uint16_t b = 0; b < HashTab.HashSize; ++b) {
-    HashBucket& bucket = HashTab.HashTable[b];
-    if (bucket.entries != nullptr) {
-      cNodes += bucket.count;
-      cbUsed += NODE_ENTRY_SIZE * bucket.count;
-      MemFree(bucket.entries);
-    }
-    bucket = HashBucket{};
+    cNodes += HashTab.HashTable[b].count;
+    HashTab.HashTable[b] = HashBucket{};
   }
+  const unsigned long cbUsed = NODE_ENTRY_SIZE * cNodes;
   if (IsVerbose()) std::printf("Memory used  : %lu bytes, %lu nodes\n", cbUsed, cNodes);
 }

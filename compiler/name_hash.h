@@ -1,7 +1,10 @@
 // The name hash table: every indexed line filed under the hash of its
-// sysop's name, each bucket sorted by address before it is written.
+// sysop's name. The entries of the file being compiled are kept in one array
+// in the order they were filed; the buckets only count them. Sorting
+// (address_sort.h) later gives each bucket its run of the node index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,32 +15,51 @@
 constexpr uint8_t BUCKET_LIMIT = 255;
 
 struct HashBucket {
-  uint8_t count;       // entries in the bucket
-  uint16_t capacity;   // room of the entry array
-  NodeEntry* entries;  // count entries, owned by the bucket
+  uint8_t count;   // entries filed under the bucket
+  uint32_t first;  // after sorting: node index position of its first entry
+};
+
+// One filed entry: the node entry and its bucket (16 bytes).
+struct FiledEntry {
+  NetAddr addr;
+  uint32_t offLine;
+  uint16_t bucket;
+  uint8_t chName;
+  uint8_t bType;
+};
+static_assert(sizeof(FiledEntry) == 16);
+
+// Every entry of the file being compiled, in filing order, and the room that
+// ordering them takes (taken as the entries are filed, so that sorting never
+// runs out of memory). The arrays grow by doubling: filing n entries costs
+// O(n) copies, and untouched room costs no memory.
+struct EntryTable {
+  FiledEntry* entries = nullptr;  // cEntries of them
+  uint32_t cEntries = 0;
+  uint32_t capacity = 0;
+  SortRoom room = {};             // capacity elements of each array
+  bool fZoneZero = false;         // some entry has zone 0
+  bool fSorted = false;           // room.addrOrder and room.nodeOrder are valid
 };
 
 // The table of the run: HashSize buckets, allocated by the driver before the
-// build and freed at its clean-up. It holds one nodelist file at a time.
+// build and freed at its clean-up, and the entries of one nodelist file.
 struct HashTableState {
   HashBucket* HashTable = nullptr;
   uint16_t HashSize = HASH_SIZE;
+  EntryTable Filed;
 };
 extern HashTableState HashTab;
 
-// What sorting the buckets also yields: every filed entry in address order
-// (key), with its position in the node index (ref); equal addresses in
-// bucket order, then in the bucket's own order.
-struct AddressOrder {
-  std::vector<KeyedEntry> entries;
-};
-extern AddressOrder SortedByAddress;
-
-// Files one node under the current address of the line parser.
+// Files one node under the current address of the line parser (pszName as
+// given, underscores included).
 bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine);
-// Prints "Sorting nodes...\r" and sorts every bucket by address (stable).
-void SortBuckets();
-// The same without the console line: sorts every bucket and fills SortedByAddress.
-void SortBucketEntries();
-// Frees every entry array, prints the memory line in verbose mode, zeroes the buckets.
+// The same for the name field of cchName bytes at pchName of a nodelist line,
+// underscores read as blanks: the filing stage of the compile. One hash pass
+// over the name and a 16-byte store; the array grows by doubling.
+bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, uint16_t wType,
+                  uint32_t offLine);
+// The entries of bucket b: in filing order, or once sorted in node index order.
+std::vector<NodeEntry> EntriesOfBucket(uint16_t b);
+// Frees the entries, prints the memory line in verbose mode, zeroes the buckets.
 void ReleaseBuckets();

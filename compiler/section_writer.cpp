@@ -1,5 +1,6 @@
 #include "compiler/section_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,7 +15,9 @@
 namespace {
 
 constexpr const char* kUnit = UNIT_COMPILER;
-constexpr size_t kAddrChunk = 4096;  // address index values written at a time
+// Bytes written at a time: whole node entries and address values, and at
+// least the hash-count table.
+constexpr size_t kChunkBytes = 4 * NODE_ENTRY_SIZE * 1024;
 
 [[noreturn]] void WriteFailure(const char* pszFormat) {
   ShowMessage(pszFormat, Index.IndexPath);
@@ -41,59 +44,57 @@ void WriteIndexSections(NodelistDesc* pndl) {
   }
 
   // The buckets must be sorted, and their address order known.
-  if (SortedByAddress.entries.size() != pndl->cNodes) SortBucketEntries();
+  const EntryTable& t = HashTab.Filed;
+  if (!t.fSorted) SortBucketEntries();
+  const FiledEntry* entries = t.entries;
+  const uint32_t n = t.cEntries;
 
   // Hash-count table.
   pndl->offHashCount = static_cast<uint32_t>(offStart);
-  std::vector<uint8_t> counts(cBuckets);
-  for (uint16_t b = 0; b < cBuckets; ++b) counts[b] = table[b].count;
-  if (std::fwrite(counts.data(), 1, cBuckets, pfileNdx) != cBuckets) {
+  std::vector<uint8_t> chunk(std::max<size_t>(kChunkBytes, cBuckets));
+  for (uint16_t b = 0; b < cBuckets; ++b) chunk[b] = table[b].count;
+  if (std::fwrite(chunk.data(), 1, cBuckets, pfileNdx) != cBuckets) {
     WriteFailure("! Can't write: %s (hash table)\n");
   }
 
-  // Node index: the buckets' entries in bucket order.
+  // Node index: the buckets' entries in bucket order, 14 bytes each, in
+  // chunks of whole records (one gathered read of the entries per record).
   pndl->offNodeIndex = pndl->offHashCount + cBuckets;
-  std::vector<uint8_t> records(BUCKET_LIMIT * NODE_ENTRY_SIZE);
-  for (uint16_t b = 0; b < cBuckets; ++b) {
-    const HashBucket& bucket = table[b];
-    if (bucket.count == 0) continue;
-    for (uint8_t i = 0; i < bucket.count; ++i) {
-      EncodeNodeEntry(bucket.entries[i], records.data() + i * NODE_ENTRY_SIZE);
-    }
-    if (std::fwrite(records.data(), NODE_ENTRY_SIZE, bucket.count, pfileNdx) != bucket.count) {
-      WriteFailure("! Can't write: %s (node index)\n");
+  const uint32_t* nodeOrder = t.room.nodeOrder;
+  size_t cb = 0;
+  for (uint32_t pos = 0; pos < n; ++pos) {
+    const FiledEntry& e = entries[nodeOrder[pos]];
+    EncodeNodeEntry(NodeEntry{e.addr, e.chName, e.bType, e.offLine}, chunk.data() + cb);
+    cb += NODE_ENTRY_SIZE;
+    if (cb + NODE_ENTRY_SIZE > chunk.size() || pos + 1 == n) {
+      if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure("! Can't write: %s (node index)\n");
+      cb = 0;
     }
   }
 
-  // Address index: the entries in the address order that sorting the
-  // buckets found (equal addresses in bucket order).
-  uint32_t offRunning = 0;
-  for (uint16_t b = 0; b < cBuckets; ++b) offRunning += static_cast<uint32_t>(NODE_ENTRY_SIZE * table[b].count);
-  pndl->offAddrIndex = pndl->offNodeIndex + offRunning;
-  const std::vector<KeyedEntry>& order = SortedByAddress.entries;
-
-  std::vector<uint8_t> values(4 * kAddrChunk);
-  size_t cbValues = 0;
-  auto flushValues = [&]() {
-    if (cbValues != 0 && std::fwrite(values.data(), 1, cbValues, pfileNdx) != cbValues) {
-      WriteFailure("! Can't write: %s (addr index)\n");
-    }
-    cbValues = 0;
-  };
+  // Address index: the node index position of every entry, in address order
+  // (equal addresses in bucket order).
+  pndl->offAddrIndex = pndl->offNodeIndex + static_cast<uint32_t>(NODE_ENTRY_SIZE * n);
+  const uint32_t* addrOrder = t.room.addrOrder;
   const bool fVerbose = IsVerbose();
-  for (const KeyedEntry& e : order) {
-    PutU32(values.data() + cbValues, static_cast<uint32_t>(NODE_ENTRY_SIZE * e.ref));
-    cbValues += 4;
-    if (cbValues == values.size()) flushValues();
-    const unsigned zone = static_cast<unsigned>(e.key >> 48);
-    const unsigned net = static_cast<unsigned>((e.key >> 32) & 0xFFFF);
-    const unsigned node = static_cast<unsigned>((e.key >> 16) & 0xFFFF);
-    const unsigned point = static_cast<unsigned>(e.key & 0xFFFF);
-    if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", zone, net, node, point);
-    if (zone == 0) std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, net, node, point);
+  // Only a verbose run or an entry of zone 0 needs the addresses here.
+  const bool fShowAddresses = fVerbose || t.fZoneZero;
+  cb = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    PutU32(chunk.data() + cb, static_cast<uint32_t>(NODE_ENTRY_SIZE * addrOrder[i]));
+    cb += 4;
+    if (cb == chunk.size() || i + 1 == n) {
+      if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure("! Can't write: %s (addr index)\n");
+      cb = 0;
+    }
+    if (fShowAddresses) {
+      const NetAddr& a = entries[nodeOrder[addrOrder[i]]].addr;
+      const unsigned zone = a.zone, net = a.net, node = a.node, point = a.point;
+      if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", zone, net, node, point);
+      if (zone == 0) std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, net, node, point);
+    }
     ProgressTick(fVerbose ? '\n' : '.');
   }
-  flushValues();
 
   if (fVerbose) std::fputs("\t\t\t\t\t\t\t\r", stdout);
   else if (IsDebug()) std::fputs("\n", stdout);

@@ -310,11 +310,11 @@ TEST_F(LineParserUnit, NothingBeyondTheLineIsRead) {
   char buffer[] = ",2,Short\n\0Loc\0Stale Name\0";
   EXPECT_TRUE(ParseNodelistLine(&desc_, 0, buffer, 100));
   EXPECT_EQ(desc_.cNodes, 1u);
-  const HashBucket& bucket = ::HashTab.HashTable[0];
-  ASSERT_EQ(bucket.count, 1);
-  EXPECT_EQ(bucket.entries[0].chName, 0);
-  EXPECT_EQ(bucket.entries[0].offLine, 100u);
-  EXPECT_EQ(bucket.entries[0].addr.node, 2);
+  const std::vector<NodeEntry> bucket = EntriesOfBucket(0);
+  ASSERT_EQ(bucket.size(), 1u);
+  EXPECT_EQ(bucket[0].chName, 0);
+  EXPECT_EQ(bucket[0].offLine, 100u);
+  EXPECT_EQ(bucket[0].addr.node, 2);
   EXPECT_EQ(::HashTab.HashTable[HashName("Stale Name", HASH_SIZE)].count, 0);
 }
 

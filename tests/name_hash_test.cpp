@@ -59,6 +59,9 @@ class NameHashTable : public CompilerRunTest {
   const HashBucket& Bucket(const char* name) const {
     return ::HashTab.HashTable[HashName(name, HASH_SIZE)];
   }
+  std::vector<NodeEntry> Entries(const char* name) const {
+    return EntriesOfBucket(HashName(name, HASH_SIZE));
+  }
 };
 
 TEST_F(NameHashTable, AddNodeFillsTheEntry) {
@@ -67,22 +70,24 @@ TEST_F(NameHashTable, AddNodeFillsTheEntry) {
   EXPECT_TRUE(Add({2, 345, 0, 0}, "", 0x0004, 5));
   EXPECT_EQ(desc_.cNodes, 3u);
 
-  const HashBucket& ann = Bucket("ann smith");
-  ASSERT_EQ(ann.count, 1);
-  EXPECT_EQ(AddrText(ann.entries[0].addr), "2:345/6.7");
-  EXPECT_EQ(ann.entries[0].chName, 'A');
-  EXPECT_EQ(ann.entries[0].bType, 0x80);
-  EXPECT_EQ(ann.entries[0].offLine, 1234u);
+  ASSERT_EQ(Bucket("ann smith").count, 1);
+  const std::vector<NodeEntry> ann = Entries("ann smith");
+  ASSERT_EQ(ann.size(), 1u);
+  EXPECT_EQ(AddrText(ann[0].addr), "2:345/6.7");
+  EXPECT_EQ(ann[0].chName, 'A');
+  EXPECT_EQ(ann[0].bType, 0x80);
+  EXPECT_EQ(ann[0].offLine, 1234u);
 
-  const HashBucket& cyr = Bucket("\xA0ndrey");
-  ASSERT_EQ(cyr.count, 1);
-  EXPECT_EQ(cyr.entries[0].chName, 0xA0);  // not upper-cased to 0x80
-  EXPECT_EQ(cyr.entries[0].bType, 0x08);
+  const std::vector<NodeEntry> cyr = Entries("\xA0ndrey");
+  ASSERT_EQ(cyr.size(), 1u);
+  EXPECT_EQ(cyr[0].chName, 0xA0);  // not upper-cased to 0x80
+  EXPECT_EQ(cyr[0].bType, 0x08);
 
-  const HashBucket& empty = ::HashTab.HashTable[0];
-  ASSERT_EQ(empty.count, 1);
-  EXPECT_EQ(empty.entries[0].chName, 0);
-  EXPECT_EQ(empty.entries[0].bType, 0x04);
+  ASSERT_EQ(::HashTab.HashTable[0].count, 1);
+  const std::vector<NodeEntry> empty = EntriesOfBucket(0);
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].chName, 0);
+  EXPECT_EQ(empty[0].bType, 0x04);
 }
 
 TEST_F(NameHashTable, SortBucketsOrdersEachBucketByAddress) {
@@ -95,56 +100,64 @@ TEST_F(NameHashTable, SortBucketsOrdersEachBucketByAddress) {
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sorting nodes...\r");
 
-  const HashBucket& b = Bucket("Sysop Name");
-  ASSERT_EQ(b.count, 4);
-  EXPECT_EQ(AddrText(b.entries[0].addr), "1:1/1.0");
-  EXPECT_EQ(AddrText(b.entries[1].addr), "1:1/1.5");
-  EXPECT_EQ(b.entries[1].offLine, 20u);  // equal addresses keep their order
-  EXPECT_EQ(AddrText(b.entries[2].addr), "1:1/1.5");
-  EXPECT_EQ(b.entries[2].offLine, 40u);
-  EXPECT_EQ(AddrText(b.entries[3].addr), "1:1/2.0");
+  ASSERT_EQ(Bucket("Sysop Name").count, 4);
+  const std::vector<NodeEntry> b = Entries("Sysop Name");
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(AddrText(b[0].addr), "1:1/1.0");
+  EXPECT_EQ(AddrText(b[1].addr), "1:1/1.5");
+  EXPECT_EQ(b[1].offLine, 20u);  // equal addresses keep their order
+  EXPECT_EQ(AddrText(b[2].addr), "1:1/1.5");
+  EXPECT_EQ(b[2].offLine, 40u);
+  EXPECT_EQ(AddrText(b[3].addr), "1:1/2.0");
 }
 
 TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
   for (uint16_t i = 0; i < 300; ++i) Add({2, 1, i, 0}, ("Sysop " + std::to_string(i)).c_str());
   ReleaseBuckets();
   for (uint16_t b = 0; b < HASH_SIZE; ++b) {
-    const HashBucket& bucket = ::HashTab.HashTable[b];
-    ASSERT_TRUE(bucket.count == 0 && bucket.capacity == 0 && bucket.entries == nullptr)
-        << "bucket " << b;
+    ASSERT_EQ(::HashTab.HashTable[b].count, 0) << "bucket " << b;
   }
+  EXPECT_EQ(::HashTab.Filed.cEntries, 0u);
+  EXPECT_EQ(::HashTab.Filed.entries, nullptr);
 }
 
-TEST_F(NameHashTable, MemoryShortageLeavesTheBucketAsItWas) {
-  // An entry is refused only when its bucket needs a new array; keep adding
+TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
+  // An entry is refused only when the table needs more room; keep adding
   // under an exhausted heap until that happens.
-  ASSERT_TRUE(Add({2, 345, 1, 0}, "Ann Smith", 0, 100));
+  ASSERT_TRUE(Add({2, 345, 1, 0}, "Sysop 1", 0, 100));
   MemSetFailureCountdown(0);
-  uint16_t node = 2;
+  uint32_t node = 2;
   testing::internal::CaptureStdout();
-  while (node < 300 && Add({2, 345, node, 0}, "Ann Smith", 0, 100 * node)) ++node;
+  while (node < 60000 && Add({2, 345, static_cast<uint16_t>(node), 0}, ("Sysop " + std::to_string(node)).c_str(), 0,
+                             100 * node)) {
+    ++node;
+  }
   std::fflush(stdout);
   const std::string out = testing::internal::GetCapturedStdout();
   MemSetFailureCountdown(-1);
 
-  ASSERT_LT(node, 300);
-  EXPECT_EQ(out,
-            "* Insufficient memory to process: Ann Smith, 2:345/" + std::to_string(node) + ".0\n");
-  const HashBucket& b = Bucket("Ann Smith");
-  ASSERT_EQ(b.count, node - 1);
-  EXPECT_EQ(desc_.cNodes, node - 1u);
-  for (uint16_t i = 0; i < b.count; ++i) {
-    EXPECT_EQ(b.entries[i].addr.node, i + 1);
-    EXPECT_EQ(b.entries[i].offLine, 100u * (i + 1));
+  ASSERT_LT(node, 60000u);
+  EXPECT_EQ(out, "* Insufficient memory to process: Sysop " + std::to_string(node) + ", 2:345/" +
+                     std::to_string(node) + ".0\n");
+  EXPECT_EQ(::HashTab.Filed.cEntries, node - 1);
+  EXPECT_EQ(desc_.cNodes, node - 1);
+  uint32_t cCounted = 0;
+  for (uint16_t b = 0; b < HASH_SIZE; ++b) cCounted += ::HashTab.HashTable[b].count;
+  EXPECT_EQ(cCounted, node - 1) << "the refused entry is not counted";
+  for (uint32_t i = 0; i < ::HashTab.Filed.cEntries; ++i) {
+    ASSERT_EQ(::HashTab.Filed.entries[i].addr.node, i + 1);
+    ASSERT_EQ(::HashTab.Filed.entries[i].offLine, 100u * (i + 1));
   }
   // With memory back the same node is filed after the others.
-  EXPECT_TRUE(Add({2, 345, node, 0}, "Ann Smith", 0, 100 * node));
-  ASSERT_EQ(b.count, node);
-  EXPECT_EQ(b.entries[node - 1].addr.node, node);
-  EXPECT_EQ(b.entries[0].offLine, 100u);
+  const std::string name = "Sysop " + std::to_string(node);
+  EXPECT_TRUE(Add({2, 345, static_cast<uint16_t>(node), 0}, name.c_str(), 0, 100 * node));
+  EXPECT_EQ(::HashTab.Filed.cEntries, node);
+  const std::vector<NodeEntry> last = Entries(name.c_str());
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back().addr.node, node);
 }
 
-TEST_F(NameHashTable, MemoryShortageOnTheFirstEntryOfABucket) {
+TEST_F(NameHashTable, MemoryShortageOnTheFirstEntry) {
   MemSetFailureCountdown(0);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(Add({2, 5020, 7, 1}, "Sysop Name"));
@@ -152,8 +165,22 @@ TEST_F(NameHashTable, MemoryShortageOnTheFirstEntryOfABucket) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "* Insufficient memory to process: Sysop Name, 2:5020/7.1\n");
   EXPECT_EQ(Bucket("Sysop Name").count, 0);
-  EXPECT_EQ(Bucket("Sysop Name").entries, nullptr);
+  EXPECT_EQ(::HashTab.Filed.cEntries, 0u);
   EXPECT_EQ(desc_.cNodes, 0u);
+}
+
+TEST_F(NameHashTable, ANameFieldIsHashedWithItsUnderscoresAsBlanks) {
+  const std::string field = "ann_smith";
+  Parse.current = {2, 345, 6, 0};
+  ASSERT_TRUE(AddNodeField(&desc_, field.data(), field.size(), 0, 1));
+  Parse.current = {2, 345, 7, 0};
+  ASSERT_TRUE(AddNodeField(&desc_, "_x", 2, 0, 2));
+  ASSERT_EQ(Entries("ann smith").size(), 1u);
+  const std::vector<NodeEntry> blank = Entries(" x");
+  ASSERT_EQ(blank.size(), 1u);
+  EXPECT_EQ(blank[0].chName, ' ');
+  EXPECT_EQ(HashNameField(field.data(), field.size(), HASH_SIZE), HashName("ann smith", HASH_SIZE));
+  EXPECT_EQ(HashNameField("", 0, HASH_SIZE), 0);
 }
 
 // Builds an index of the given nodelists (NODELIST lines) in a fresh run.

@@ -7,8 +7,7 @@
 
 TickState Ticks;
 
-void ProgressTick(char ch) {
-  if (Ticks.YieldInterval == 0) return;
+void CountTick(char ch) {
   const uint32_t old = Ticks.cTicks++;
   if (old < Ticks.YieldInterval) return;
   Ticks.cTicks = 0;

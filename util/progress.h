@@ -12,6 +12,10 @@ extern TickState Ticks;
 
 // Called once per line read and once per entry written. With a yield interval
 // N, every (N+1)-th tick prints ch (debug mode, ch not NUL) and yields.
-void ProgressTick(char ch);
+// Inline, as it runs for every line and entry and is almost always off.
+void CountTick(char ch);
+inline void ProgressTick(char ch) {
+  if (Ticks.YieldInterval != 0) CountTick(ch);
+}
 void YieldTimeSlice();
 void PauseOneSecond();
