@@ -1,9 +1,11 @@
 // zeduzuv_bench <zeduzuv-binary> <work-dir> [runs]
 //
 // Generates a nodelist of 25,000 and one of 200,000 entries in <work-dir>
-// (kept between runs), compiles each with /F and times `wc -l` on the same
-// file, best of [runs] (default 5) each; prints wall time, peak resident
-// memory of the compiler and the ratios, then checks them against the targets.
+// (kept between runs) and copies the real nodelist.362 there when the shared
+// data is at hand; compiles each with /F, runs the up-to-date check on it and
+// times `wc -l` on the same file, best of [runs] (default 9) each; prints one
+// line per file with the ratios, the peak resident memory of the compiler and
+// PASS or MISS for each target.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,16 +28,28 @@
 namespace {
 
 constexpr uint64_t kSeed = 1;
-constexpr double kTargetWcRatio = 10.0;       // 200,000-entry compile vs wc -l
-constexpr double kTargetPerEntryRatio = 1.5;  // time per entry, large vs small
-constexpr double kTargetRssMiB = 32.0;        // peak resident memory of the compiler
+constexpr double kTargetPerEntryRatio = 1.2;  // time per entry, 200,000 vs 25,000 entries
+constexpr double kTargetCheckRatio = 1.5;     // up-to-date check vs wc -l, every file
+
+// The real nodelist, below the shared data folder, and what it holds.
+constexpr const char* kRealList = "real/fidonet-1996-1997/nodelist.362";
+constexpr uint64_t kRealListBytes = 2874365;
+constexpr uint32_t kRealListEntries = 33699;
 
 struct Case {
   uint32_t cEntries;
-  const char* pszBase;  // file names in the work directory, upper case as the compiler writes them
+  const char* pszBase;      // file names in the work directory, upper case as the compiler writes them
+  const char* pszList;      // the nodelist's name there
+  bool fGenerated;          // written by the generator, else copied from the shared data
+  double targetBuildRatio;  // compile vs wc -l at most this; 0: no target
+  double targetRssMiB;      // peak resident memory at most this; 0: no target
 };
 
-constexpr Case kCases[] = {{25000, "BENCH25K"}, {200000, "BENCH200K"}};
+constexpr Case kCases[] = {
+    {25000, "BENCH25K", "BENCH25K.LST", true, 0, 0},
+    {200000, "BENCH200K", "BENCH200K.LST", true, 5.0, 8.0},
+    {kRealListEntries, "REAL362", "NODELIST.362", false, 3.0, 4.0},
+};
 
 struct ChildResult {
   bool fStarted = false;
@@ -45,9 +59,11 @@ struct ChildResult {
 };
 
 struct Figures {
+  bool fPresent = false;
   uint32_t cEntries = 0;
   uint64_t cbFile = 0;
   double compileSeconds = 1e30;
+  double checkSeconds = 1e30;
   double wcSeconds = 1e30;
   long maxRssKiB = 0;
 };
@@ -64,6 +80,8 @@ std::string ThousandsOf(uint64_t n) {
 
 // The benchmark's own program file, for the measuring helper.
 std::string g_selfPath;
+// The shared data folder (real nodelists), when it is at hand.
+std::string g_sharedDir = ZEDUZUV_SHARED_DATA_DIR;
 
 // Forks, runs argv in the child and waits for it: wall time from fork to
 // wait4 and the child's rusage. Returns false when fork or wait4 fails.
@@ -238,7 +256,7 @@ bool Compile(const std::string& binary, const std::string& dir, const Case& c, C
     ShowFailure(args, dir, dir + "/" + c.pszBase + ".OUT");
     return false;
   }
-  uint64_t cbExpected = 78 + 286 + 1024 + 18 * uint64_t{c.cEntries};
+  const uint64_t cbExpected = 78 + 286 + 1024 + 18 * uint64_t{c.cEntries};
   uint64_t cbIndex = 0;
   std::fflush(stdout);
   if (!FileSize(ndxPath, &cbIndex)) {
@@ -254,52 +272,106 @@ bool Compile(const std::string& binary, const std::string& dir, const Case& c, C
   return true;
 }
 
-bool CountLines(const std::string& dir, const Case& c, ChildResult* pResult) {
-  std::vector<std::string> args = {"wc", "-l", std::string(c.pszBase) + ".LST"};
-  *pResult = RunChild(args, dir.c_str(), nullptr, true);
+// The up-to-date check: the same run without /F, on the index just built.
+bool CheckUpToDate(const std::string& binary, const std::string& dir, const Case& c, ChildResult* pResult) {
+  std::vector<std::string> args = {binary, std::string("/C") + c.pszBase + ".CFG"};
+  *pResult = RunChild(args, dir.c_str(), nullptr, false);
   if (!pResult->fStarted) return false;
   if (!WIFEXITED(pResult->status) || WEXITSTATUS(pResult->status) != 0) {
-    std::fprintf(stderr, "zeduzuv_bench: wc -l %s.LST ended with %s\n", c.pszBase,
-                 DescribeStatus(pResult->status).c_str());
+    std::fprintf(stderr, "zeduzuv_bench: %s /C%s.CFG (in %s) ended with %s\n", binary.c_str(), c.pszBase,
+                 dir.c_str(), DescribeStatus(pResult->status).c_str());
+    ShowFailure(args, dir, dir + "/" + c.pszBase + ".OUT");
     return false;
   }
   return true;
 }
 
-// Generates the case's nodelist (or keeps the one there) and its configuration.
-bool Prepare(const std::string& dir, const Case& c, Figures* pFig) {
-  std::string listPath = dir + "/" + c.pszBase + ".LST";
-  GeneratedNodelist list;
-  std::string error;
-  if (!GenerateNodelist(c.cEntries, kSeed, &list, &error)) {
-    std::fprintf(stderr, "zeduzuv_bench: generating %u entries: %s\n", c.cEntries, error.c_str());
+bool CountLines(const std::string& dir, const Case& c, ChildResult* pResult) {
+  std::vector<std::string> args = {"wc", "-l", c.pszList};
+  *pResult = RunChild(args, dir.c_str(), nullptr, true);
+  if (!pResult->fStarted) return false;
+  if (!WIFEXITED(pResult->status) || WEXITSTATUS(pResult->status) != 0) {
+    std::fprintf(stderr, "zeduzuv_bench: wc -l %s ended with %s\n", c.pszList, DescribeStatus(pResult->status).c_str());
     return false;
   }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* pText) {
+  FILE* pfile = std::fopen(path.c_str(), "rb");
+  if (pfile == nullptr) return false;
+  char buf[65536];
+  size_t cb;
+  pText->clear();
+  while ((cb = std::fread(buf, 1, sizeof buf, pfile)) > 0) pText->append(buf, cb);
+  const bool fOk = !std::ferror(pfile);
+  std::fclose(pfile);
+  return fOk;
+}
+
+// Generates the case's nodelist (or keeps the one there), or copies the real
+// one from the shared data, and writes its configuration. *pFig is left
+// absent when the real nodelist is not at hand.
+bool Prepare(const std::string& dir, const std::string& sharedDir, const Case& c, Figures* pFig) {
+  const std::string listPath = dir + "/" + c.pszList;
   uint64_t cbOld = 0;
-  if (FileSize(listPath, &cbOld) && cbOld == list.text.size()) {
-    std::printf("Using    %s (%s entries, %s bytes)\n", listPath.c_str(), ThousandsOf(c.cEntries).c_str(),
-                ThousandsOf(cbOld).c_str());
+  const bool fOld = FileSize(listPath, &cbOld);
+  if (c.fGenerated) {
+    GeneratedNodelist list;
+    std::string error;
+    if (!GenerateNodelist(c.cEntries, kSeed, &list, &error)) {
+      std::fprintf(stderr, "zeduzuv_bench: generating %u entries: %s\n", c.cEntries, error.c_str());
+      return false;
+    }
+    if (fOld && cbOld == list.text.size()) {
+      std::printf("Using    %s (%s entries, %s bytes)\n", listPath.c_str(), ThousandsOf(c.cEntries).c_str(),
+                  ThousandsOf(cbOld).c_str());
+    } else {
+      if (!WriteFile(listPath, list.text)) return false;
+      std::printf("Wrote    %s (%s entries, %s bytes, fullest name bucket %u)\n", listPath.c_str(),
+                  ThousandsOf(c.cEntries).c_str(), ThousandsOf(list.text.size()).c_str(),
+                  static_cast<unsigned>(list.cMaxBucket));
+    }
+    pFig->cbFile = list.text.size();
   } else {
-    if (!WriteFile(listPath, list.text)) return false;
-    std::printf("Wrote    %s (%s entries, %s bytes, fullest name bucket %u)\n", listPath.c_str(),
-                ThousandsOf(c.cEntries).c_str(), ThousandsOf(list.text.size()).c_str(),
-                static_cast<unsigned>(list.cMaxBucket));
+    const std::string source = sharedDir + "/" + kRealList;
+    uint64_t cbSource = 0;
+    if (!FileSize(source, &cbSource) || cbSource != kRealListBytes) {
+      std::printf("Skipped  %s: %s is %s\n", c.pszList, source.c_str(),
+                  cbSource == 0 ? "not there" : "not the expected file");
+      return true;
+    }
+    if (fOld && cbOld == cbSource) {
+      std::printf("Using    %s (copy of %s)\n", listPath.c_str(), source.c_str());
+    } else {
+      std::string text;
+      if (!ReadWholeFile(source, &text) || !WriteFile(listPath, text)) {
+        std::fprintf(stderr, "zeduzuv_bench: can't copy %s to %s\n", source.c_str(), listPath.c_str());
+        return false;
+      }
+      std::printf("Copied   %s to %s (%s entries, %s bytes)\n", source.c_str(), listPath.c_str(),
+                  ThousandsOf(c.cEntries).c_str(), ThousandsOf(cbSource).c_str());
+    }
+    pFig->cbFile = cbSource;
   }
-  std::string cfg = std::string("; zeduzuv_bench: ") + ThousandsOf(c.cEntries) +
-                    " entries\r\nNODEINDEX " + c.pszBase + ".NDX\r\nNODELIST " + c.pszBase + ".LST\r\n";
+  std::string cfg = std::string("; zeduzuv_bench: ") + ThousandsOf(c.cEntries) + " entries\r\nNODEINDEX " +
+                    c.pszBase + ".NDX\r\nNODELIST " + c.pszList + "\r\n";
   if (!WriteFile(dir + "/" + c.pszBase + ".CFG", cfg)) return false;
+  pFig->fPresent = true;
   pFig->cEntries = c.cEntries;
-  pFig->cbFile = list.text.size();
   return true;
 }
 
 bool Measure(const std::string& binary, const std::string& dir, const Case& c, int cRuns, Figures* pFig) {
   ChildResult r;
-  // One untimed round first, so that both read the file from the page cache.
-  if (!Compile(binary, dir, c, &r) || !CountLines(dir, c, &r)) return false;
+  // One untimed round first, so that all read the file from the page cache.
+  if (!Compile(binary, dir, c, &r) || !CheckUpToDate(binary, dir, c, &r) || !CountLines(dir, c, &r)) return false;
   for (int i = 0; i < cRuns; ++i) {
     if (!Compile(binary, dir, c, &r)) return false;
     pFig->compileSeconds = std::min(pFig->compileSeconds, r.seconds);
+    pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
+    if (!CheckUpToDate(binary, dir, c, &r)) return false;
+    pFig->checkSeconds = std::min(pFig->checkSeconds, r.seconds);
     pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
     if (!CountLines(dir, c, &r)) return false;
     pFig->wcSeconds = std::min(pFig->wcSeconds, r.seconds);
@@ -309,6 +381,13 @@ bool Measure(const std::string& binary, const std::string& dir, const Case& c, i
 
 const char* Verdict(bool fPass) { return fPass ? "PASS" : "MISS"; }
 
+// "<what> <value> (<= <target> PASS)" for one target of a file's line.
+std::string TargetText(const char* pszWhat, double value, const char* pszUnit, double target) {
+  char sz[96];
+  std::snprintf(sz, sizeof sz, "  %s %.1f%s (<= %g %s)", pszWhat, value, pszUnit, target, Verdict(value <= target));
+  return sz;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,11 +395,12 @@ int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr,
                  "usage: zeduzuv_bench <zeduzuv-binary> <work-dir> [runs]\n"
-                 "  generates nodelists of 25,000 and 200,000 entries in <work-dir>, compiles\n"
-                 "  each with /F and times wc -l on it, best of [runs] (default 5)\n");
+                 "  generates nodelists of 25,000 and 200,000 entries in <work-dir> and copies\n"
+                 "  the real nodelist.362 there; compiles each with /F, runs the up-to-date\n"
+                 "  check and times wc -l on it, best of [runs] (default 9)\n");
     return 2;
   }
-  int cRuns = 5;
+  int cRuns = 9;
   if (argc == 4) {
     cRuns = std::atoi(argv[3]);
     if (cRuns < 1 || cRuns > 100) {
@@ -364,50 +444,51 @@ int main(int argc, char** argv) {
   std::vector<Figures> figs;
   for (const Case& c : kCases) {
     Figures fig;
-    if (!Prepare(dir, c, &fig)) return 1;
+    if (!Prepare(dir, g_sharedDir, c, &fig)) return 1;
     figs.push_back(fig);
   }
   for (size_t i = 0; i < figs.size(); ++i) {
-    std::printf("Timing   %s.LST ...\n", kCases[i].pszBase);
+    if (!figs[i].fPresent) continue;
+    std::printf("Timing   %s ...\n", kCases[i].pszList);
     std::fflush(stdout);
     if (!Measure(binary, dir, kCases[i], cRuns, &figs[i])) return 1;
   }
 
   std::printf("\nzeduzuv %s, best of %d runs (wall time), work directory %s\n\n", binary.c_str(), cRuns,
               dir.c_str());
-  std::printf("%-15s %9s %12s %11s %10s %8s %10s\n", "File", "entries", "bytes", "compile", "wc -l", "ratio",
-              "peak RSS");
+  std::printf("%-13s %8s %11s %9s %9s %7s %9s %9s %7s\n", "File", "entries", "bytes", "compile", "wc -l",
+              "ratio", "peak RSS", "check", "ratio");
   for (size_t i = 0; i < figs.size(); ++i) {
     const Figures& f = figs[i];
-    std::string name = std::string(kCases[i].pszBase) + ".LST";
-    std::printf("%-15s %9s %12s %8.1f ms %7.1f ms %7.1fx %6.1f MiB\n", name.c_str(),
+    if (!f.fPresent) continue;
+    std::printf("%-13s %8s %11s %6.2f ms %6.2f ms %6.2fx %5.2f MiB %6.2f ms %6.2fx\n", kCases[i].pszList,
                 ThousandsOf(f.cEntries).c_str(), ThousandsOf(f.cbFile).c_str(), f.compileSeconds * 1e3,
-                f.wcSeconds * 1e3, f.compileSeconds / f.wcSeconds, f.maxRssKiB / 1024.0);
+                f.wcSeconds * 1e3, f.compileSeconds / f.wcSeconds, f.maxRssKiB / 1024.0, f.checkSeconds * 1e3,
+                f.checkSeconds / f.wcSeconds);
   }
-  const Figures& small = figs.front();
-  const Figures& large = figs.back();
-  double perEntrySmall = small.compileSeconds / small.cEntries;
-  double perEntryLarge = large.compileSeconds / large.cEntries;
-  double perEntryRatio = perEntryLarge / perEntrySmall;
-  double wcRatio = large.compileSeconds / large.wcSeconds;
-  long maxRssKiB = std::max(small.maxRssKiB, large.maxRssKiB);
-  double rssMiB = maxRssKiB / 1024.0;
 
-  std::printf("\nTime per entry: %.3f us (%s entries), %.3f us (%s entries); large/small %.2f\n",
-              perEntrySmall * 1e6, ThousandsOf(small.cEntries).c_str(), perEntryLarge * 1e6,
-              ThousandsOf(large.cEntries).c_str(), perEntryRatio);
   std::printf("\nTargets:\n");
-  char szLabel[80];
-  char szValue[32];
-  std::snprintf(szLabel, sizeof szLabel, "%s-entry compile within %.0fx wc -l", ThousandsOf(large.cEntries).c_str(),
-                kTargetWcRatio);
-  std::snprintf(szValue, sizeof szValue, "%.1fx", wcRatio);
-  std::printf("  %-44s %10s  %s\n", szLabel, szValue, Verdict(wcRatio <= kTargetWcRatio));
-  std::snprintf(szLabel, sizeof szLabel, "time per entry, large/small, at most %.1f", kTargetPerEntryRatio);
-  std::snprintf(szValue, sizeof szValue, "%.2f", perEntryRatio);
-  std::printf("  %-44s %10s  %s\n", szLabel, szValue, Verdict(perEntryRatio <= kTargetPerEntryRatio));
-  std::snprintf(szLabel, sizeof szLabel, "peak resident memory under %.0f MiB", kTargetRssMiB);
-  std::snprintf(szValue, sizeof szValue, "%.1f MiB", rssMiB);
-  std::printf("  %-44s %10s  %s\n", szLabel, szValue, Verdict(rssMiB < kTargetRssMiB));
+  for (size_t i = 0; i < figs.size(); ++i) {
+    const Figures& f = figs[i];
+    const Case& c = kCases[i];
+    if (!f.fPresent) {
+      std::printf("%-13s not measured: the shared data is not at hand\n", c.pszList);
+      continue;
+    }
+    std::string line = c.pszList;
+    line.resize(13, ' ');
+    if (c.targetBuildRatio > 0) line += TargetText("build", f.compileSeconds / f.wcSeconds, "x wc", c.targetBuildRatio);
+    if (c.targetRssMiB > 0) line += TargetText("RSS", f.maxRssKiB / 1024.0, " MiB", c.targetRssMiB);
+    line += TargetText("check", f.checkSeconds / f.wcSeconds, "x wc", kTargetCheckRatio);
+    std::printf("%s\n", line.c_str());
+  }
+  const Figures& small = figs[0];
+  const Figures& large = figs[1];
+  const double perEntrySmall = small.compileSeconds / small.cEntries;
+  const double perEntryLarge = large.compileSeconds / large.cEntries;
+  const double perEntryRatio = perEntryLarge / perEntrySmall;
+  std::printf("%-13s per entry %.3f us (%s) / %.3f us (%s) = %.2f (<= %g %s)\n", "Linear cost", perEntryLarge * 1e6,
+              ThousandsOf(large.cEntries).c_str(), perEntrySmall * 1e6, ThousandsOf(small.cEntries).c_str(),
+              perEntryRatio, kTargetPerEntryRatio, Verdict(perEntryRatio <= kTargetPerEntryRatio));
   return 0;
 }

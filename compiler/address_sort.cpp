@@ -14,8 +14,8 @@
 
 namespace {
 
-inline uint32_t NetKeyOf(const FiledEntry& e) { return (uint32_t{e.addr.zone} << 16) | e.addr.net; }
-inline uint32_t NodeKeyOf(const FiledEntry& e) { return (uint32_t{e.addr.node} << 16) | e.addr.point; }
+inline uint32_t NetKeyOf(const FiledEntry& e) { return (uint32_t{e.entry.addr.zone} << 16) | e.entry.addr.net; }
+inline uint32_t NodeKeyOf(const FiledEntry& e) { return (uint32_t{e.entry.addr.node} << 16) | e.entry.addr.point; }
 
 // Cuts the filing order into runs of entries in one net, noting for each
 // whether its node.point strictly rises. One pass, one compare per entry.

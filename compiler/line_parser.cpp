@@ -15,7 +15,7 @@
 #include "index/index_settings.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
-#include "util/path_ops.h"
+#include "util/char_tables.h"
 #include "util/platform/dos_text_reader.h"
 #include "util/platform/file_info.h"
 #include "util/platform/shared_open.h"
@@ -40,24 +40,25 @@ struct LineFields {
   bool fOpenEnd;  // the last field runs to the end of the line
 };
 
-// The split looks at the line a block at a time: a mask of the commas and
+// The split looks at the line a block at a time: masks of the commas and
 // NULs in the block, then one step per field instead of one per byte.
 constexpr size_t kBlock = 16;
-// The blocks of a line of NODELIST_LINE_MAX characters end within what the
-// reader lets us read from the start of the line.
+constexpr size_t kWindow = 4 * kBlock;  // bytes the fast split looks at
+// The blocks of a line of NODELIST_LINE_MAX characters, and the window, end
+// within what the reader lets us read from the start of the line.
 static_assert((NODELIST_LINE_MAX + kBlock - 1) / kBlock * kBlock <= DosTextReader::ReadableFromBody());
+static_assert(kWindow <= DosTextReader::ReadableFromBody());
 
 #if defined(__SSE2__)
-// Bit i set when p[i] is a comma or a NUL (two compares for 16 bytes).
-inline uint32_t StopMask(const char* p) {
+// Bits i set where p[i] is ch, for the 16 bytes at p.
+inline uint32_t MatchMask(const char* p, char ch) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-  return static_cast<uint32_t>(_mm_movemask_epi8(stops));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(ch))));
 }
 #else
-inline uint32_t StopMask(const char* p) {
+inline uint32_t MatchMask(const char* p, char ch) {
   uint32_t m = 0;
-  for (size_t i = 0; i < kBlock; ++i) m |= (p[i] == ',' || p[i] == '\0' ? 1u : 0u) << i;
+  for (size_t i = 0; i < kBlock; ++i) m |= (p[i] == ch ? 1u : 0u) << i;
   return m;
 }
 #endif
@@ -65,11 +66,11 @@ inline uint32_t StopMask(const char* p) {
 // Splits the cch bytes at p (readable up to the end of their last block) at
 // its commas, up to the end of the name field. A NUL ends the line there, and
 // then no line feed follows it: *pfLineFeed becomes false.
-void SplitLine(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
+void SplitLineByBlocks(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
   int c = 0;
   size_t start = 0;
   for (size_t base = 0; base < cch; base += kBlock) {
-    uint32_t m = StopMask(p + base);
+    uint32_t m = MatchMask(p + base, ',') | MatchMask(p + base, '\0');
     if (cch - base < kBlock) m &= (1u << (cch - base)) - 1;
     while (m != 0) {
       const size_t i = base + static_cast<size_t>(__builtin_ctz(m));
@@ -97,6 +98,38 @@ void SplitLine(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
   pf->fOpenEnd = true;
 }
 
+// The same for nearly every line: without a NUL, and with the name field
+// ending within the first kWindow bytes. One mask of the window's commas, and
+// five steps without a branch that depends on the text (a mispredicted
+// branch per field would cost more than the whole split).
+void SplitLine(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
+  uint64_t commas = 0;
+  uint64_t nuls = 0;
+  for (size_t b = 0; b < kWindow; b += kBlock) {
+    commas |= uint64_t{MatchMask(p + b, ',')} << b;
+    nuls |= uint64_t{MatchMask(p + b, '\0')} << b;
+  }
+  if (cch < kWindow) {
+    const uint64_t keep = (uint64_t{1} << cch) - 1;
+    commas &= keep;
+    nuls &= keep;
+  }
+  size_t start = 0;
+  int cFields = 1;
+  for (int k = 0; k < kMaxFields; ++k) {
+    const bool fComma = commas != 0;
+    const size_t end = fComma ? static_cast<size_t>(__builtin_ctzll(commas)) : cch;
+    pf->apch[k] = p + start;
+    pf->acch[k] = end - start;
+    if (k < kMaxFields - 1) cFields += fComma ? 1 : 0;
+    pf->fOpenEnd = !fComma;
+    start = end + 1;
+    commas &= commas - 1;
+  }
+  pf->cFields = cFields;
+  if (nuls != 0 || (pf->fOpenEnd && cch > kWindow)) SplitLineByBlocks(p, cch, pfLineFeed, pf);
+}
+
 // Field i as text: underscores as blanks, the line feed when it ends the
 // field, NUL-terminated in szOut (NODELIST_LINE_MAX + 2 bytes). Only for the
 // short keyword and number fields.
@@ -110,22 +143,44 @@ const char* FieldText(const LineFields& f, int i, bool fLineFeed, char* szOut) {
   return szOut;
 }
 
+// The keyword of the line (field 0, not empty), underscores as blanks and
+// upper-cased: its row of the keyword table, or null.
+const NodeKey* LineKeyword(const LineFields& f, bool fLineFeed) {
+  char szKey[NODELIST_LINE_MAX + 2];
+  const size_t cch = std::strlen(FieldText(f, 0, fLineFeed, szKey));
+  for (size_t i = 0; i < cch; ++i) szKey[i] = UpperChar(szKey[i]);
+  return FindNodeKeyN(szKey, cch);
+}
+
+// The number field as AtoiLow16 reads it, underscores as blanks; a field of
+// plain digits (nearly every line) is read in place.
+uint16_t LineNumber(const LineFields& f, bool fLineFeed) {
+  if (f.cFields > 1 && f.acch[1] != 0) {
+    const char* p = f.apch[1];
+    uint32_t value = 0;
+    size_t i = 0;
+    for (; i < f.acch[1] && static_cast<unsigned char>(p[i] - '0') < 10; ++i) {
+      value = (value * 10 + static_cast<uint32_t>(p[i] - '0')) & 0xFFFF;
+    }
+    if (i == f.acch[1]) return static_cast<uint16_t>(value);
+  }
+  char szNumber[NODELIST_LINE_MAX + 2];
+  return AtoiLow16(FieldText(f, 1, fLineFeed, szNumber));
+}
+
 // Reads one line (the first cch <= NODELIST_LINE_MAX characters, then a line
-// feed when fLineFeed) into the current address and files it: split, then
-// the keyword, the number and the name.
-bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch, bool fLineFeed,
-               uint32_t offLine) {
+// feed when fLineFeed; cbReadable bytes from p may be read) into the current
+// address and files it: split, then the keyword, the number and the name.
+bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch, size_t cbReadable,
+               bool fLineFeed, uint32_t offLine) {
   LineFields f;
   SplitLine(p, cch, &fLineFeed, &f);
-  char szField[NODELIST_LINE_MAX + 2];
 
   uint16_t wType;
   if (f.acch[0] == 0 && !(f.cFields == 1 && fLineFeed)) {
     wType = Parse.fBoss ? NODE_POINT : NODE_NORMAL;
   } else {
-    FieldText(f, 0, fLineFeed, szField);
-    UpcaseString(szField);
-    const NodeKey* pKey = FindNodeKey(szField);
+    const NodeKey* pKey = LineKeyword(f, fLineFeed);
     if (pKey == nullptr) {
       ShowMessage("! Unknown node type in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
       return false;
@@ -133,8 +188,7 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
     wType = pKey->wType;
   }
 
-  const char* pszNumber = FieldText(f, 1, fLineFeed, szField);
-  const uint16_t n = AtoiLow16(pszNumber);
+  const uint16_t n = LineNumber(f, fLineFeed);
   NetAddr& cur = Parse.current;
   bool fIndexed = fPointlist == 0;
   switch (wType) {
@@ -156,15 +210,17 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
       cur.point = n;
       fIndexed = true;
       break;
-    case NODE_BOSS:
+    case NODE_BOSS: {
+      char szAddr[NODELIST_LINE_MAX + 2];
       cur.zone = pndl->wDefZone;
-      if (ParseNetAddr(&cur, pszNumber) == nullptr) {
+      if (ParseNetAddr(&cur, FieldText(f, 1, fLineFeed, szAddr)) == nullptr) {
         ShowMessage("! Invalid boss address in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
       } else {
         cur.point = 0;
         Parse.fBoss = 1;
       }
       return false;
+    }
     default:  // an ordinary node, a hub, and nodes on hold, down or private
       cur.node = n;
       cur.point = 0;
@@ -174,7 +230,7 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
 
   // A line with fewer than five fields is filed under an empty name; the
   // line feed after a last-field name is not part of it.
-  const char* pchName = "";
+  const char* pchName = p;
   size_t cchName = 0;
   if (f.cFields > kNameField) {
     pchName = f.apch[kNameField];
@@ -183,7 +239,8 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
   }
 
   if (!IsZoneIndexed(Index.header, cur.zone)) return false;
-  return AddNodeField(pndl, pchName, cchName, wType, offLine);
+  const size_t cbNameReadable = cbReadable - static_cast<size_t>(pchName - p);
+  return AddNodeField(pndl, pchName, cchName, cbNameReadable, wType, offLine);
 }
 
 [[noreturn]] void ScanFailure(const char* pszPath) {
@@ -200,8 +257,8 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   // The split may read a block beyond the text.
   std::string text(std::string_view(psz).substr(0, NODELIST_LINE_MAX));
   const size_t cch = text.size();
-  text.append(kBlock, '\0');
-  return ParseLine(pndl, fPointlist, text.data(), cch, false, offLine);
+  text.append(kWindow, '\0');
+  return ParseLine(pndl, fPointlist, text.data(), cch, text.size(), false, offLine);
 }
 
 // The read stage: the reader hands out every line in place (one memchr for
@@ -246,7 +303,8 @@ void ScanNodelist(NodelistDesc* pndl) {
     const char* p = body.data();
     // Empty lines, comments and lines that start with a blank are skipped.
     if (cch == 0 ? fLineFeed : (p[0] == ' ' || p[0] == ';')) continue;
-    ParseLine(pndl, fPointlist, p, cch, fLineFeed, static_cast<uint32_t>(reader.LineOffset()));
+    ParseLine(pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed,
+              static_cast<uint32_t>(reader.LineOffset()));
     ProgressTick('.');
   }
   if (IsDebug()) std::fputs("\n", stdout);

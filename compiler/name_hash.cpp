@@ -48,26 +48,39 @@ bool Grow(EntryTable& t) {
   ShowMessage(pszFormat, name.c_str(), addr.zone, addr.net, addr.node, addr.point);
 }
 
+// The entry that FileEntry cannot file at once: a full bucket, or a table
+// that must grow first.
+[[gnu::noinline]] bool FileEntrySlowly(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType,
+                                       uint32_t offLine, const char* pchName, size_t cchName, bool fBlank);
+
 // Files one entry under bucket b at the current address.
-bool FileEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
-               const char* pchName, size_t cchName, bool fBlank) {
+inline bool FileEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
+                      const char* pchName, size_t cchName, bool fBlank) {
   HashBucket& bucket = HashTab.HashTable[b];
   EntryTable& t = HashTab.Filed;
-  if (bucket.count >= BUCKET_LIMIT) {
-    ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
-    return false;
-  }
-  if (t.cEntries == t.capacity && !Grow(t)) {
-    ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
-    return false;
+  if (bucket.count >= BUCKET_LIMIT || t.cEntries == t.capacity) {
+    return FileEntrySlowly(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
   }
   const NetAddr& addr = Parse.current;
-  t.entries[t.cEntries++] = FiledEntry{addr, offLine, b, chName, static_cast<uint8_t>(wType & 0xFF)};
+  t.entries[t.cEntries++] = FiledEntry{NodeEntry{addr, chName, static_cast<uint8_t>(wType & 0xFF), offLine}, b};
   t.fZoneZero = t.fZoneZero || addr.zone == 0;
   t.fSorted = false;
   ++bucket.count;
   ++pndl->cNodes;
   return true;
+}
+
+bool FileEntrySlowly(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
+                     const char* pchName, size_t cchName, bool fBlank) {
+  if (HashTab.HashTable[b].count >= BUCKET_LIMIT) {
+    ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
+    return false;
+  }
+  if (!Grow(HashTab.Filed)) {
+    ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
+    return false;
+  }
+  return FileEntry(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
 }
 
 }  // namespace
@@ -82,11 +95,11 @@ bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t o
                    wType, offLine, pszName, std::char_traits<char>::length(pszName), false);
 }
 
-bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, uint16_t wType,
-                  uint32_t offLine) {
+bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
+                  uint16_t wType, uint32_t offLine) {
   if (HashTab.HashTable == nullptr) return false;
   const uint8_t chName = cchName != 0 ? FieldNameUpper(static_cast<uint8_t>(pchName[0])) : 0;
-  return FileEntry(pndl, HashNameField(pchName, cchName, HashTab.HashSize), chName, wType, offLine,
+  return FileEntry(pndl, HashNameField(pchName, cchName, cbReadable, HashTab.HashSize), chName, wType, offLine,
                    pchName, cchName, true);
 }
 
@@ -94,7 +107,7 @@ std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {
   std::vector<NodeEntry> out;
   const EntryTable& t = HashTab.Filed;
   if (HashTab.HashTable == nullptr || b >= HashTab.HashSize) return out;
-  auto add = [&](const FiledEntry& e) { out.push_back(NodeEntry{e.addr, e.chName, e.bType, e.offLine}); };
+  auto add = [&](const FiledEntry& e) { out.push_back(e.entry); };
   if (t.fSorted) {
     const HashBucket& bucket = HashTab.HashTable[b];
     for (uint32_t i = 0; i < bucket.count; ++i) add(t.entries[t.room.nodeOrder[bucket.first + i]]);

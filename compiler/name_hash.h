@@ -19,13 +19,10 @@ struct HashBucket {
   uint32_t first;  // after sorting: node index position of its first entry
 };
 
-// One filed entry: the node entry and its bucket (16 bytes).
+// One filed entry: the node entry as the index holds it, and its bucket.
 struct FiledEntry {
-  NetAddr addr;
-  uint32_t offLine;
+  NodeEntry entry;
   uint16_t bucket;
-  uint8_t chName;
-  uint8_t bType;
 };
 static_assert(sizeof(FiledEntry) == 16);
 
@@ -55,10 +52,11 @@ extern HashTableState HashTab;
 // given, underscores included).
 bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine);
 // The same for the name field of cchName bytes at pchName of a nodelist line,
-// underscores read as blanks: the filing stage of the compile. One hash pass
-// over the name and a 16-byte store; the array grows by doubling.
-bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, uint16_t wType,
-                  uint32_t offLine);
+// underscores read as blanks, of which cbReadable bytes may be read: the
+// filing stage of the compile. One hash pass over the name (16 bytes at a
+// time) and a 16-byte store; the array grows by doubling.
+bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
+                  uint16_t wType, uint32_t offLine);
 // The entries of bucket b: in filing order, or once sorted in node index order.
 std::vector<NodeEntry> EntriesOfBucket(uint16_t b);
 // Frees the entries, prints the memory line in verbose mode, zeroes the buckets.

@@ -1,6 +1,7 @@
 #include "compiler/node_keys.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "support/checked.h"
 #include "util/assertion.h"
@@ -41,4 +42,14 @@ const NodeKey* FindNodeKey(const char* pszKey) {
   const NodeKey key = {pszKey, 0};
   return static_cast<const NodeKey*>(
       std::bsearch(&key, NodeKeys.aKeys, NODE_KEY_COUNT, sizeof(NodeKey), CompareNodeKeys));
+}
+
+const NodeKey* FindNodeKeyN(const char* pch, size_t cch) {
+  if (pch == nullptr || cch == 0) return nullptr;
+  for (const NodeKey& key : NodeKeys.aKeys) {
+    if (key.pszKey[0] == pch[0] && std::strncmp(key.pszKey, pch, cch) == 0 && key.pszKey[cch] == '\0') {
+      return &key;
+    }
+  }
+  return nullptr;
 }

@@ -1,6 +1,7 @@
 // The keywords of nodelist lines and their type flags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint16_t NODE_NORMAL = 0x0000;
@@ -32,3 +33,6 @@ void SortNodeKeys();
 int CompareNodeKeys(const void* pNkey1, const void* pNkey2);
 // The row of an upper-cased keyword, or null (binary search; the table must be sorted).
 const NodeKey* FindNodeKey(const char* pszKey);
+// The same for the cch upper-cased characters at pch (a look at each row's
+// first letter; no call per row).
+const NodeKey* FindNodeKeyN(const char* pch, size_t cch);

@@ -1,6 +1,8 @@
 #include "compiler/section_writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -63,8 +65,14 @@ void WriteIndexSections(NodelistDesc* pndl) {
   const uint32_t* nodeOrder = t.room.nodeOrder;
   size_t cb = 0;
   for (uint32_t pos = 0; pos < n; ++pos) {
-    const FiledEntry& e = entries[nodeOrder[pos]];
-    EncodeNodeEntry(NodeEntry{e.addr, e.chName, e.bType, e.offLine}, chunk.data() + cb);
+    const NodeEntry& e = entries[nodeOrder[pos]].entry;
+    // The record in memory is laid out as on disk: on a little-endian
+    // machine it is copied as it is.
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(chunk.data() + cb, &e, NODE_ENTRY_SIZE);
+    } else {
+      EncodeNodeEntry(e, chunk.data() + cb);
+    }
     cb += NODE_ENTRY_SIZE;
     if (cb + NODE_ENTRY_SIZE > chunk.size() || pos + 1 == n) {
       if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure("! Can't write: %s (node index)\n");
@@ -88,7 +96,7 @@ void WriteIndexSections(NodelistDesc* pndl) {
       cb = 0;
     }
     if (fShowAddresses) {
-      const NetAddr& a = entries[nodeOrder[addrOrder[i]]].addr;
+      const NetAddr& a = entries[nodeOrder[addrOrder[i]]].entry.addr;
       const unsigned zone = a.zone, net = a.net, node = a.node, point = a.point;
       if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", zone, net, node, point);
       if (zone == 0) std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, net, node, point);

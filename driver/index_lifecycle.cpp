@@ -21,7 +21,9 @@
 namespace {
 
 constexpr const char* kUnit = UNIT_DRIVER;
-constexpr size_t kWriteBufferSize = 256 * 1024;
+// The sections are handed over in large chunks, which go past the buffer
+// for the most part; a small buffer takes the header and descriptors.
+constexpr size_t kWriteBufferSize = 16 * 1024;
 
 // The descriptors of the list, in list order.
 std::vector<NodelistDesc*> DescriptorsInOrder() {

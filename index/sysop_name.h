@@ -21,13 +21,10 @@ uint16_t HashName(const char* pszName, uint16_t cHashSize);
 inline uint8_t FieldNameUpper(uint8_t ch) { return ch == '_' ? uint8_t{' '} : NameUpper(ch); }
 
 // HashName of the name that the field of cch bytes at p gives, underscores
-// read as blanks, without copying it (the compiler's inner loop: one multiply
-// and add per byte).
-inline uint16_t HashNameField(const char* p, size_t cch, uint16_t cHashSize) {
-  uint32_t h = 0;
-  for (size_t i = 1; i < cch; ++i) h += static_cast<uint32_t>(i) * FieldNameUpper(static_cast<uint8_t>(p[i]));
-  return static_cast<uint16_t>(h & (static_cast<uint32_t>(cHashSize) - 1));
-}
+// read as blanks, without copying it. cbReadable (at least cch) is how many
+// bytes from p may be read: with 16-byte blocks to spare the sum is taken a
+// block at a time.
+uint16_t HashNameField(const char* p, size_t cch, size_t cbReadable, uint16_t cHashSize);
 
 // The sysop name that the compiler files a nodelist line under: the fifth
 // comma-separated field within the first 255 characters and before any NUL

@@ -145,8 +145,8 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
   for (uint16_t b = 0; b < HASH_SIZE; ++b) cCounted += ::HashTab.HashTable[b].count;
   EXPECT_EQ(cCounted, node - 1) << "the refused entry is not counted";
   for (uint32_t i = 0; i < ::HashTab.Filed.cEntries; ++i) {
-    ASSERT_EQ(::HashTab.Filed.entries[i].addr.node, i + 1);
-    ASSERT_EQ(::HashTab.Filed.entries[i].offLine, 100u * (i + 1));
+    ASSERT_EQ(::HashTab.Filed.entries[i].entry.addr.node, i + 1);
+    ASSERT_EQ(::HashTab.Filed.entries[i].entry.offLine, 100u * (i + 1));
   }
   // With memory back the same node is filed after the others.
   const std::string name = "Sysop " + std::to_string(node);
@@ -172,15 +172,15 @@ TEST_F(NameHashTable, MemoryShortageOnTheFirstEntry) {
 TEST_F(NameHashTable, ANameFieldIsHashedWithItsUnderscoresAsBlanks) {
   const std::string field = "ann_smith";
   Parse.current = {2, 345, 6, 0};
-  ASSERT_TRUE(AddNodeField(&desc_, field.data(), field.size(), 0, 1));
+  ASSERT_TRUE(AddNodeField(&desc_, field.data(), field.size(), field.size(), 0, 1));
   Parse.current = {2, 345, 7, 0};
-  ASSERT_TRUE(AddNodeField(&desc_, "_x", 2, 0, 2));
+  ASSERT_TRUE(AddNodeField(&desc_, "_x", 2, 2, 0, 2));
   ASSERT_EQ(Entries("ann smith").size(), 1u);
   const std::vector<NodeEntry> blank = Entries(" x");
   ASSERT_EQ(blank.size(), 1u);
   EXPECT_EQ(blank[0].chName, ' ');
-  EXPECT_EQ(HashNameField(field.data(), field.size(), HASH_SIZE), HashName("ann smith", HASH_SIZE));
-  EXPECT_EQ(HashNameField("", 0, HASH_SIZE), 0);
+  EXPECT_EQ(HashNameField(field.data(), field.size(), field.size(), HASH_SIZE), HashName("ann smith", HASH_SIZE));
+  EXPECT_EQ(HashNameField("", 0, 0, HASH_SIZE), 0);
 }
 
 // Builds an index of the given nodelists (NODELIST lines) in a fresh run.

@@ -39,7 +39,7 @@ bool DosTextReader::Refill() {
   return true;
 }
 
-bool DosTextReader::ReadLine() {
+bool DosTextReader::ReadLineAcross() {
   lineOffset_ = offset_;
   physical_ = 0;
   hasLineFeed_ = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,27 @@ class DosTextReader {
   void SetByteLimit(uint64_t cbLimit) { cbLimit_ = cbLimit; }
 
   // Reads the next physical line. Returns false when nothing could be read
-  // (end of data or a read error).
-  bool ReadLine();
+  // (end of data or a read error). Inline for the common case, a line that
+  // lies whole in the buffer: one memchr for its line feed, no copy.
+  bool ReadLine() {
+    if (pos_ < end_) {
+      const char* start = buffer_.data() + pos_;
+      if (const void* lf = std::memchr(start, '\n', end_ - pos_)) {
+        const size_t n = static_cast<size_t>(static_cast<const char*>(lf) - start);
+        const size_t cch = n > 0 && start[n - 1] == '\r' ? n - 1 : n;  // CR LF reads as LF
+        lineOffset_ = offset_;
+        body_ = start;
+        cchBody_ = cch < KeepLimit() ? cch : KeepLimit();
+        physical_ = cch + 1;
+        hasLineFeed_ = true;
+        text_.clear();
+        pos_ += n + 1;
+        offset_ += n + 1;
+        return true;
+      }
+    }
+    return ReadLineAcross();
+  }
 
   // The last line's translated text without its line feed, at most
   // KeepLimit() characters (the rest of a longer line has been read and dropped).
@@ -44,6 +64,8 @@ class DosTextReader {
 
  private:
   bool Refill();
+  // ReadLine for a line that goes on beyond the data in the buffer.
+  bool ReadLineAcross();
 
   FILE* pfile_;
   std::vector<char> buffer_;   // the read size and ReadableFromBody() bytes more
