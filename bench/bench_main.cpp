@@ -55,6 +55,7 @@ struct ChildResult {
   bool fStarted = false;
   int status = 0;
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child
   long maxRssKiB = 0;
 };
 
@@ -65,6 +66,8 @@ struct Figures {
   double compileSeconds = 1e30;
   double checkSeconds = 1e30;
   double wcSeconds = 1e30;
+  double compileCpu = 1e30;  // CPU time (user and system), best of the runs
+  double wcCpu = 1e30;
   long maxRssKiB = 0;
 };
 
@@ -109,7 +112,7 @@ bool ForkExecWait(char** argv, bool fSearchPath, int fdCloseInChild, int* pStatu
 
 // zeduzuv_bench --measure <fd> <0|1 search PATH> <program> [args...]
 //
-// Runs the program as its own child and writes "status maxrss seconds" to
+// Runs the program as its own child and writes "status maxrss seconds cpu" to
 // fd. The detour gives an honest peak: Linux counts in a child's ru_maxrss
 // the resident memory it had before exec, which after a fork is that of the
 // parent; this small, freshly started helper is what the measured program is
@@ -123,8 +126,10 @@ int MeasureHelper(int argc, char** argv) {
   struct rusage usage {};
   if (!ForkExecWait(argv + 4, fSearchPath, fd, &status, &seconds, &usage)) return 3;
   char szReply[128];
-  int cch = std::snprintf(szReply, sizeof szReply, "%d %ld %.9f\n", status, static_cast<long>(usage.ru_maxrss),
-                          seconds);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  int cch = std::snprintf(szReply, sizeof szReply, "%d %ld %.9f %.9f\n", status, static_cast<long>(usage.ru_maxrss),
+                          seconds, cpu);
   return write(fd, szReply, static_cast<size_t>(cch)) == cch ? 0 : 4;
 }
 
@@ -182,7 +187,7 @@ ChildResult RunChild(const std::vector<std::string>& args, const char* pszDir, c
   } while (waited < 0 && errno == EINTR);
   long maxRss = 0;
   if (waited != pid || !WIFEXITED(helperStatus) || WEXITSTATUS(helperStatus) != 0 ||
-      std::sscanf(reply.c_str(), "%d %ld %lf", &result.status, &maxRss, &result.seconds) != 3) {
+      std::sscanf(reply.c_str(), "%d %ld %lf %lf", &result.status, &maxRss, &result.seconds, &result.cpuSeconds) != 4) {
     std::string why = waited == pid && WIFEXITED(helperStatus)
                           ? "exit code " + std::to_string(WEXITSTATUS(helperStatus))
                           : std::string("no status");
@@ -369,12 +374,14 @@ bool Measure(const std::string& binary, const std::string& dir, const Case& c, i
   for (int i = 0; i < cRuns; ++i) {
     if (!Compile(binary, dir, c, &r)) return false;
     pFig->compileSeconds = std::min(pFig->compileSeconds, r.seconds);
+    pFig->compileCpu = std::min(pFig->compileCpu, r.cpuSeconds);
     pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
     if (!CheckUpToDate(binary, dir, c, &r)) return false;
     pFig->checkSeconds = std::min(pFig->checkSeconds, r.seconds);
     pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
     if (!CountLines(dir, c, &r)) return false;
     pFig->wcSeconds = std::min(pFig->wcSeconds, r.seconds);
+    pFig->wcCpu = std::min(pFig->wcCpu, r.cpuSeconds);
   }
   return true;
 }
@@ -456,18 +463,20 @@ int main(int argc, char** argv) {
 
   std::printf("\nzeduzuv %s, best of %d runs (wall time), work directory %s\n\n", binary.c_str(), cRuns,
               dir.c_str());
-  std::printf("%-13s %8s %11s %9s %9s %7s %9s %9s %7s\n", "File", "entries", "bytes", "compile", "wc -l",
-              "ratio", "peak RSS", "check", "ratio");
+  std::printf("%-13s %8s %11s %9s %9s %7s %9s %9s %7s %9s\n", "File", "entries", "bytes", "compile", "wc -l",
+              "ratio", "peak RSS", "check", "ratio", "CPU ratio");
   for (size_t i = 0; i < figs.size(); ++i) {
     const Figures& f = figs[i];
     if (!f.fPresent) continue;
-    std::printf("%-13s %8s %11s %6.2f ms %6.2f ms %6.2fx %5.2f MiB %6.2f ms %6.2fx\n", kCases[i].pszList,
+    std::printf("%-13s %8s %11s %6.2f ms %6.2f ms %6.2fx %5.2f MiB %6.2f ms %6.2fx %8.2fx\n", kCases[i].pszList,
                 ThousandsOf(f.cEntries).c_str(), ThousandsOf(f.cbFile).c_str(), f.compileSeconds * 1e3,
                 f.wcSeconds * 1e3, f.compileSeconds / f.wcSeconds, f.maxRssKiB / 1024.0, f.checkSeconds * 1e3,
-                f.checkSeconds / f.wcSeconds);
+                f.checkSeconds / f.wcSeconds, f.compileCpu / f.wcCpu);
   }
 
-  std::printf("\nTargets:\n");
+  std::printf("\nCPU ratio: the compile's user and system time over that of wc -l (not a target; the\n"
+              "wall time also holds the two syncs that make the index safe on disk).\n");
+  std::printf("\nTargets (wall time):\n");
   for (size_t i = 0; i < figs.size(); ++i) {
     const Figures& f = figs[i];
     const Case& c = kCases[i];
