@@ -136,7 +136,9 @@ void ReadConfigFile(const char* pszCfgFile) {
 void CfgLogFile(const char* psz) {
   if (!CHECK_PRE(psz != NULL)) return;
   char szWork[PATH_WORK_SIZE];
-  if (!CompleteUserPath(Log.szLogPath, psz, static_cast<uint32_t>(std::strlen(psz)), ".LOG", szWork)) {
+  const uint32_t cch = static_cast<uint32_t>(std::strlen(psz));
+  WrittenFileName(Log.szLogName, psz, cch, ".LOG");
+  if (!CompleteUserPath(Log.szLogPath, psz, cch, ".LOG", szWork)) {
     // No log under a path that cannot be made whole; a log already open
     // under an earlier LOGFILE line still receives the message.
     Log.szLogPath[0] = '\0';
@@ -161,6 +163,7 @@ void CfgNodeIndex(const char* psz) {
   if (SkipSpace(&p) != '\0') Index.OpenAttempts = AtoiLow16(p);
 
   char szWork[PATH_WORK_SIZE];
+  WrittenFileName(Index.IndexFileName, psz, static_cast<uint32_t>(cchPath), ".NDX");
   if (!CompleteUserPath(Index.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
     ConfigLineError("invalid index file path: '%s'\n", szWork);
     FatalExit();

@@ -153,7 +153,7 @@ FILE* OpenIndexForBuild() {
 FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
   for (uint16_t i = 0;;) {
     bool fConflict = false;
-    FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag, &fConflict);
+    FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag, &fConflict, Index.IndexFileName);
     if (pfile != nullptr) return pfile;
     const int err = errno;
     // Only another program's hold on the file passes; a refused permission stays.

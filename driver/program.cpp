@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "driver/index_lifecycle.h"
 #include "driver/list_inputs.h"
 #include "driver/run_state.h"
+#include "index/index_format.h"
 #include "index/index_settings.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
@@ -35,10 +37,12 @@ constexpr const char* kDefaultIndexName = "ZEDUZUV.NDX";
 }
 
 // Default extension, upper case, full path; the result goes to pszOut (260
-// bytes). Refused with pszError when the path is too long or cannot be completed.
-void NormalisePath(char* pszOut, const std::string& path, const char* pszExt,
+// bytes), and the file name as written to pszName (PATH_WORK_SIZE bytes) if
+// given. Refused with pszError when the path is too long or cannot be completed.
+void NormalisePath(char* pszOut, char* pszName, const std::string& path, const char* pszExt,
                    const char* pszError) {
   if (path.size() >= PATH_SIZE) ConsoleFatal(pszError, path.c_str());
+  if (pszName != nullptr) WrittenFileName(pszName, path.c_str(), static_cast<uint32_t>(path.size()), pszExt);
   char szWork[PATH_WORK_SIZE];
   if (!CompleteUserPath(pszOut, path.c_str(), static_cast<uint32_t>(path.size()), pszExt, szWork)) {
     ConsoleFatal(pszError, szWork);
@@ -119,20 +123,22 @@ void LocateConfigFile(char* pszCfgFile) {
   } else {
     path = std::string(Run.ProgramDir) + kDefaultConfigName;
   }
-  NormalisePath(pszCfgFile, path, ".CFG", "Invalid config file path: %s\n");
+  NormalisePath(pszCfgFile, nullptr, path, ".CFG", "Invalid config file path: %s\n");
   if (!PathExists(pszCfgFile)) ConsoleFatal("Can't locate configuration file: %s\n", pszCfgFile);
 }
 
 void LocateIndexFile() {
   std::string path;
+  char* pszName = Index.IndexFileName;  // the NODEINDEX line set it already
   if (const char* pszOption = FindOption('I')) {
     path = pszOption;
   } else if (Index.IndexPath[0] == '\0') {
     path = std::string(Run.ProgramDir) + kDefaultIndexName;
   } else {
     path = Index.IndexPath;
+    pszName = nullptr;
   }
-  NormalisePath(Index.IndexPath, path, ".NDX", "Invalid index file path: %s\n");
+  NormalisePath(Index.IndexPath, pszName, path, ".NDX", "Invalid index file path: %s\n");
 }
 
 void InitRun() {
@@ -180,11 +186,30 @@ void CleanUp() {
   }
 }
 
+void ShowVersion() {
+  std::printf("zeduzuv %s\nindex format %u.%02u\n", ZEDUZUV_VERSION, INDEX_VERSION & 0xFFu,
+              static_cast<unsigned>(INDEX_VERSION >> 8));
+}
+
 void RunProgram(int argc, char** argv) {
   Run.startTime = std::time(nullptr);
   Run.argc = argc;
   Run.argv = argv;
 
+  // The long options; any other argument that starts with two dashes is ignored,
+  // as every argument that is no option is.
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    if (std::strcmp(argv[i], "--help") == 0) {
+      ShowBanner();
+      ShowUsage();
+      std::exit(0);
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      ShowVersion();
+      std::exit(0);
+    }
+  }
   if (FindOption('?') != nullptr || FindOption('H') != nullptr) {
     ShowBanner();
     ShowUsage();

@@ -10,6 +10,8 @@ const char* FindOption(char chLetter);
 
 void ShowBanner();
 void ShowUsage();
+// "zeduzuv <version>" and the index format version, for --version.
+void ShowVersion();
 void InitRun();
 void LocateProgramDir();
 void LocateConfigFile(char* pszCfgFile);

@@ -12,6 +12,7 @@
 
 struct IndexSettings {
   char IndexPath[PATH_SIZE] = {};
+  char IndexFileName[2 * PATH_SIZE] = {};  // the file name as written, which a new index takes
   uint16_t OpenAttempts = 5;       // retries when the index is held by another program
   IndexHeader header = {};         // the header the index must carry
   ListNode* DescList = nullptr;    // NodelistDesc elements, in configuration order

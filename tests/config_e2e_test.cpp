@@ -127,7 +127,7 @@ TEST(ConfigKeywords, CommentsUnknownKeywordsAndLineNumbers) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ErrorLines(r.out), c.errors) << r.out;
     EXPECT_EQ(CountOf(r.out, "\a"), c.errors.size());
-    EXPECT_FALSE(run.Dir().Exists("ZED.LOG"));
+    EXPECT_FALSE(run.Dir().Exists("zed.log"));
   }
 }
 
@@ -187,7 +187,7 @@ TEST(ConfigKeywords, LineErrorsReachConsoleAndLog) {
   ASSERT_EQ(log.compare(0, earlier.size(), earlier), 0) << log;
   EXPECT_EQ(LogBody(log.substr(earlier.size())), logged);
   EXPECT_EQ(run.Dir().List("logs"), std::vector<std::string>{"zeduzuv.log"});
-  EXPECT_FALSE(run.Dir().Exists("IDX.NDX"));
+  EXPECT_FALSE(run.Dir().Exists("idx.ndx"));
 }
 
 // ---------------------------------------------------------------------------
@@ -229,12 +229,12 @@ TEST(ConfigLines, LengthLimitIs253Characters) {
                       (c.withNul ? std::string("#KK") : Upper(line)) + "'"};
       if (!last) expect.push_back("\a! Line 4: unknown keyword: '#AFTER'");
       EXPECT_EQ(ErrorLines(r.out), expect) << r.out;
-      EXPECT_TRUE(run.Dir().Exists("IDX.NDX"));
+      EXPECT_TRUE(run.Dir().Exists("idx.ndx"));
     } else {
       EXPECT_EQ(r.exitCode, 1);
       EXPECT_EQ(ErrorLines(r.out), Lines{"\a! Line 3: line is too long: '" + run.CfgPath() + "'"})
           << r.out;
-      EXPECT_FALSE(run.Dir().Exists("IDX.NDX"));
+      EXPECT_FALSE(run.Dir().Exists("idx.ndx"));
     }
   }
 }
@@ -261,15 +261,15 @@ TEST(ConfigLogFile, MessagesBeforeTheKeywordStayOnTheConsole) {
   EXPECT_EQ(ErrorLines(r.out), (Lines{"\a! Line 1: unknown keyword: '#BEFORE'",
                                       "\a! Line 3: unknown keyword: '#AFTER'"}));
   // Without the alert, and without the banner and status lines.
-  EXPECT_EQ(LogBody(run.Dir().Read("RUN.LOG")), "! Line 3: unknown keyword: '#AFTER'\n");
+  EXPECT_EQ(LogBody(run.Dir().Read("run.log")), "! Line 3: unknown keyword: '#AFTER'\n");
 }
 
 TEST(ConfigLogFile, PathTakesTheWholeArgumentWithInnerBlanks) {
   ConfigRun run;
   const RunResult r = run.Run("LOGFILE   my log.txt \t\n#x\n");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(LogBody(run.Dir().Read("MY LOG.TXT")), "! Line 2: unknown keyword: '#X'\n");
-  EXPECT_EQ(run.Dir().List(), (std::vector<std::string>{"IDX.NDX", "MY LOG.TXT", "ZEDUZUV.CFG"}));
+  EXPECT_EQ(LogBody(run.Dir().Read("my log.txt")), "! Line 2: unknown keyword: '#X'\n");
+  EXPECT_EQ(run.Dir().List(), (std::vector<std::string>{"ZEDUZUV.CFG", "idx.ndx", "my log.txt"}));
 }
 
 // A later LOGFILE line replaces the path only while the log is not yet open.
@@ -277,14 +277,14 @@ TEST(ConfigLogFile, LaterKeywordCountsOnlyBeforeTheLogIsOpen) {
   {
     ConfigRun run;
     run.Run("LOGFILE one.log\nLOGFILE two\n#x\n");
-    EXPECT_FALSE(run.Dir().Exists("ONE.LOG"));
-    EXPECT_EQ(LogBody(run.Dir().Read("TWO.LOG")), "! Line 3: unknown keyword: '#X'\n");
+    EXPECT_FALSE(run.Dir().Exists("one.log"));
+    EXPECT_EQ(LogBody(run.Dir().Read("two.log")), "! Line 3: unknown keyword: '#X'\n");
   }
   {
     ConfigRun run;
     run.Run("LOGFILE one.log\n#x\nLOGFILE two\n#y\n");
-    EXPECT_FALSE(run.Dir().Exists("TWO.LOG"));
-    EXPECT_EQ(LogBody(run.Dir().Read("ONE.LOG")),
+    EXPECT_FALSE(run.Dir().Exists("two.log"));
+    EXPECT_EQ(LogBody(run.Dir().Read("one.log")),
               "! Line 2: unknown keyword: '#X'\n! Line 4: unknown keyword: '#Y'\n");
   }
 }
@@ -312,12 +312,12 @@ TEST(ConfigLogFile, InvalidPathIsReportedAndTheRunGoesOnWithoutLog) {
       {"earlier log already open", "LOGFILE good.log\n#a\nLOGFILE d:bad\n#b\n",
        {"\a! Line 2: unknown keyword: '#A'", "\a! Line 3: invalid log file path: 'D:BAD.LOG'",
         "\a! Line 4: unknown keyword: '#B'"},
-       "GOOD.LOG",
+       "good.log",
        "! Line 2: unknown keyword: '#A'\n! Line 3: invalid log file path: 'D:BAD.LOG'\n"
        "! Line 4: unknown keyword: '#B'\n"},
       {"valid path after an invalid one", "LOGFILE d:bad\nLOGFILE good.log\n#b\n",
        {"\a! Line 1: invalid log file path: 'D:BAD.LOG'", "\a! Line 3: unknown keyword: '#B'"},
-       "GOOD.LOG", "! Line 3: unknown keyword: '#B'\n"},
+       "good.log", "! Line 3: unknown keyword: '#B'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,7 +325,7 @@ TEST(ConfigLogFile, InvalidPathIsReportedAndTheRunGoesOnWithoutLog) {
     const RunResult r = run.Run(c.config);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ErrorLines(r.out), c.console) << r.out;
-    std::vector<std::string> files = {"IDX.NDX", "ZEDUZUV.CFG"};
+    std::vector<std::string> files = {"ZEDUZUV.CFG", "idx.ndx"};
     if (*c.logName != '\0') {
       files.insert(files.begin(), c.logName);
       std::sort(files.begin(), files.end());
@@ -349,7 +349,7 @@ TEST(ConfigDebug, TurnsOnVerboseWhateverItsArgument) {
     // The verbose bit shows the hash table; the debug bit sends the index
     // check through the message routine, so that it reaches the log.
     EXPECT_NE(r.out.find("Hash tab size: 14336 bytes, 1024 entries\n"), std::string::npos) << r.out;
-    EXPECT_NE(run.Dir().Read("RUN.LOG").find("Checking file: "), std::string::npos);
+    EXPECT_NE(run.Dir().Read("run.log").find("Checking file: "), std::string::npos);
   }
 }
 
@@ -358,7 +358,7 @@ TEST(ConfigNodeIndex, PathEndsAtTheFirstBlank) {
   run.Dir().Write("Sub/.keep", "");
   const RunResult r = run.Run("NODEINDEX sub/Idx 7 more words\n", {}, false);
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(run.Dir().List("Sub"), (std::vector<std::string>{".keep", "IDX.NDX"}));
+  EXPECT_EQ(run.Dir().List("Sub"), (std::vector<std::string>{".keep", "Idx.NDX"}));
   EXPECT_NE(r.out.find("Creating file: " + Upper(run.Real() + "/SUB/IDX.NDX") + "\n"), std::string::npos)
       << r.out;
 }
@@ -380,8 +380,8 @@ TEST(ConfigNodeIndex, InvalidPathEndsTheRun) {
     EXPECT_EQ(r.exitCode, 1);
     const std::string message = "! Line 2: invalid index file path: '" + c.quoted + "'";
     EXPECT_EQ(ErrorLines(r.out), Lines{"\a" + message}) << r.out;
-    EXPECT_EQ(LogBody(run.Dir().Read("RUN.LOG")), message + "\n");
-    EXPECT_EQ(run.Dir().List(), (std::vector<std::string>{"RUN.LOG", "ZEDUZUV.CFG"}));
+    EXPECT_EQ(LogBody(run.Dir().Read("run.log")), message + "\n");
+    EXPECT_EQ(run.Dir().List(), (std::vector<std::string>{"ZEDUZUV.CFG", "run.log"}));
   }
 }
 

@@ -67,17 +67,6 @@ std::string ConfigWithIndex(const std::string& realDir, const std::string& more 
   return "NODEINDEX " + realDir + "/idx.ndx\n" + more;
 }
 
-// A copy of the program (not a link: the program finds its own directory
-// through /proc/self/exe, which resolves links) at dir/bin/zeduzuv.
-std::string CopyProgram(const TempDir& dir) {
-  namespace fs = std::filesystem;
-  fs::create_directories(dir / "bin");
-  const std::string copy = dir / "bin/zeduzuv";
-  fs::copy_file(ZEDUZUV_BINARY, copy, fs::copy_options::overwrite_existing);
-  chmod(copy.c_str(), 0755);
-  return copy;
-}
-
 // ---------------------------------------------------------------------------
 // Help
 
@@ -89,6 +78,8 @@ TEST(DriverHelp, PrintsBannerAndUsageExactlyAndTouchesNothing) {
       {"-h", "/F", "/V"},
       {"/Cmissing.cfg", "/h"},
       {"nothing", "/", "-", "/H"},  // non-options and bare prefixes are passed over
+      {"--help"},              // the long form
+      {"/F", "--help", "--version"},  // the first long option counts
   };
   for (const auto& args : commandLines) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -100,6 +91,35 @@ TEST(DriverHelp, PrintsBannerAndUsageExactlyAndTouchesNothing) {
     EXPECT_EQ(AfterBanner(r.out), kUsage);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.List(), std::vector<std::string>{"zeduzuv.cfg"});
+  }
+}
+
+// --version prints the program's and the index format's versions and touches
+// nothing; other arguments that start with two dashes are no options.
+TEST(DriverHelp, VersionPrintsTheVersionsAlone) {
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"--version"}, {"/F", "--version"}, {"--version", "/H"}, {"--verbose", "--version"}};
+  for (const auto& args : commandLines) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    TempDir dir;
+    dir.Write("zeduzuv.cfg", "LOGFILE run.log\nNODEINDEX idx.ndx\n#unknown\n");
+    const RunResult r = RunZeduzuv(dir, args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "zeduzuv 0.43\nindex format 0.43\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"zeduzuv.cfg"});
+  }
+}
+
+TEST(DriverHelp, OtherDoubleDashArgumentsAreNoOptions) {
+  for (const char* arg : {"--h", "--help=1", "--HELP", "--Version", "--"}) {
+    SCOPED_TRACE(arg);
+    TempDir dir;
+    dir.Write("ZEDUZUV.CFG", ConfigWithIndex(RealPath(dir.Path())));
+    const RunResult r = RunZeduzuv(dir, {arg});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(AfterBanner(r.out).find("Usage:"), std::string::npos) << r.out;
+    EXPECT_TRUE(dir.Exists("idx.ndx"));
   }
 }
 
@@ -130,7 +150,7 @@ TEST(DriverOptions, ProgramNameIsNeverAnOption) {
     const std::string rest = AfterBanner(r.out);
     EXPECT_EQ(rest.find("Usage:"), std::string::npos);
     EXPECT_TRUE(StartsWith(rest, "Scanning file: " + real + "/ZEDUZUV.CFG\n")) << rest;
-    EXPECT_TRUE(dir.Exists("IDX.NDX"));
+    EXPECT_TRUE(dir.Exists("idx.ndx"));
   }
 }
 
@@ -190,11 +210,11 @@ TEST(DriverConfigLocation, OptionThenEnvironmentThenCurrentDirThenProgramDir) {
     if (StartsWith(expect, "missing:")) {
       EXPECT_EQ(r.exitCode, 1);
       EXPECT_EQ(rest, "Can't locate configuration file: " + paths.at(expect.substr(8)) + "\n");
-      EXPECT_FALSE(dir.Exists("IDX.NDX"));
+      EXPECT_FALSE(dir.Exists("idx.ndx"));
     } else {
       EXPECT_EQ(r.exitCode, 0) << r.out;
       EXPECT_TRUE(StartsWith(rest, "Scanning file: " + paths.at(expect) + "\n")) << rest;
-      EXPECT_TRUE(dir.Exists("IDX.NDX"));
+      EXPECT_TRUE(dir.Exists("idx.ndx"));
     }
   }
 }
@@ -312,15 +332,15 @@ TEST(DriverIndexLocation, UnusableIndexPathIsRefusedOnTheConsoleOnly) {
     } else {
       EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     }
-    const std::string log = dir.Read("RUN.LOG");
+    const std::string log = dir.Read("run.log");
     EXPECT_NE(log.find("unknown keyword: '#OPENS-THE-LOG'"), std::string::npos) << log;
     EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
-    EXPECT_FALSE(dir.Exists("IDX.NDX"));
+    EXPECT_FALSE(dir.Exists("idx.ndx"));
   }
 }
 
-// /I wins over the NODEINDEX keyword; the index is created under the
-// upper-cased name in the resolved directory.
+// /I wins over the NODEINDEX keyword; the index is created under the name as
+// written, with the default extension, in the directory found in any letter case.
 TEST(DriverIndexLocation, OptionOverridesKeyword) {
   TempDir dir;
   const std::string real = RealPath(dir.Path());
@@ -328,8 +348,8 @@ TEST(DriverIndexLocation, OptionOverridesKeyword) {
   dir.Write("ZEDUZUV.CFG", ConfigWithIndex(real));
   const RunResult r = RunZeduzuv(dir, {"/idata/other"});
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_FALSE(dir.Exists("IDX.NDX"));
-  EXPECT_EQ(dir.List("Data"), (std::vector<std::string>{".keep", "OTHER.NDX"}));
+  EXPECT_FALSE(dir.Exists("idx.ndx"));
+  EXPECT_EQ(dir.List("Data"), (std::vector<std::string>{".keep", "other.ndx"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -390,8 +410,8 @@ TEST(DriverOptions, OnlyTheLetterAfterThePrefixNamesTheOption) {
     const RunResult r = RunZeduzuv(dir, c.args);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Checking file: "), std::string::npos) << r.out;
-    EXPECT_EQ(dir.Read("RUN.LOG").find("Checking file: ") != std::string::npos, c.debug)
-        << dir.Read("RUN.LOG");
+    EXPECT_EQ(dir.Read("run.log").find("Checking file: ") != std::string::npos, c.debug)
+        << dir.Read("run.log");
   }
 }
 

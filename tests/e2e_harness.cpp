@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -186,6 +187,15 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+std::string CopyProgram(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "bin");
+  const std::string copy = dir / "bin/zeduzuv";
+  fs::copy_file(ZEDUZUV_BINARY, copy, fs::copy_options::overwrite_existing);
+  chmod(copy.c_str(), 0755);
+  return copy;
 }
 
 RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args) {

@@ -51,6 +51,10 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options);
 // Shorthand: arguments only.
 RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args);
 
+// A copy of the program (not a link: the program finds its own directory
+// through /proc/self/exe, which resolves links) at dir/bin/zeduzuv.
+std::string CopyProgram(const TempDir& dir);
+
 // Reads a whole file by absolute path ("" when absent).
 std::string ReadWholeFile(const std::string& path);
 // The path with every symbolic link, "." and ".." resolved ("" when absent):

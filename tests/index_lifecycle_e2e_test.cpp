@@ -71,7 +71,7 @@ TEST(IndexLifecycle, IndexWithoutFilesIsTheHeaderAlone) {
     TempDir dir;
     const RunResult first = RunWithConfig(dir, c.cfg);
     ASSERT_EQ(first.exitCode, 0) << c.cfg << first.out;
-    const std::string written = dir.Read("IDX.NDX");
+    const std::string written = dir.Read("idx.ndx");
     EXPECT_EQ(written, c.bytes) << c.cfg;
 
     const RunResult second = RunWithConfig(dir, c.cfg);
@@ -79,7 +79,7 @@ TEST(IndexLifecycle, IndexWithoutFilesIsTheHeaderAlone) {
     EXPECT_NE(second.out.find("Checking file: " + IndexPathOf(dir) + "\n" + kUpToDate), std::string::npos)
         << c.cfg << "\n" << second.out;
     EXPECT_FALSE(Built(second)) << c.cfg;
-    EXPECT_EQ(dir.Read("IDX.NDX"), written) << c.cfg;
+    EXPECT_EQ(dir.Read("idx.ndx"), written) << c.cfg;
   }
 }
 
@@ -252,10 +252,10 @@ TEST(IndexLifecycle, DamagedIndexIsRebuilt) {
     dir.Write("other.ndl", kNodeLine);
     const std::string cfg = "NODELIST nodelist\nPOINTLIST other.ndl 3\n";
     ASSERT_EQ(RunWithConfig(dir, cfg).exitCode, 0) << c.what;
-    const std::string good = dir.Read("IDX.NDX");
+    const std::string good = dir.Read("idx.ndx");
     ASSERT_GT(good.size(), 78u + 2 * 286u);
 
-    dir.Write("IDX.NDX", c.damage(good));
+    dir.Write("idx.ndx", c.damage(good));
     const RunResult r = RunWithConfig(dir, cfg);
     ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
     const std::string path = IndexPathOf(dir);
@@ -274,7 +274,7 @@ TEST(IndexLifecycle, DamagedIndexIsRebuilt) {
       EXPECT_EQ(r.out.find('\a'), std::string::npos) << c.what << "\n" << r.out;
     }
     if (c.rebuild) {
-      EXPECT_EQ(dir.Read("IDX.NDX"), good) << c.what;
+      EXPECT_EQ(dir.Read("idx.ndx"), good) << c.what;
     }
   }
 }
@@ -324,10 +324,10 @@ TEST(IndexLifecycle, HeldIndexIsRetriedThenRefused) {
   const std::string cfg = "NODELIST nodelist\n";
   ASSERT_EQ(RunWithConfig(dir, cfg).exitCode, 0);
   dir.SetMtime("nodelist.100", kT0);  // out of date now
-  const std::string before = dir.Read("IDX.NDX");
+  const std::string before = dir.Read("idx.ndx");
   const std::string path = IndexPathOf(dir);
 
-  IndexHolder holder(dir / "IDX.NDX", "rb");
+  IndexHolder holder(dir / "idx.ndx", "rb");
   ASSERT_TRUE(holder.Held());
   const auto start = std::chrono::steady_clock::now();
   const RunResult r = RunWithConfig(dir, cfg, {"/V", "/O2"});
@@ -345,7 +345,7 @@ TEST(IndexLifecycle, HeldIndexIsRetriedThenRefused) {
   EXPECT_EQ(r.out.find("Checking file"), std::string::npos) << r.out;
   EXPECT_FALSE(Built(r));
   EXPECT_EQ(r.out.find("Nodelist info"), std::string::npos) << r.out;
-  EXPECT_EQ(dir.Read("IDX.NDX"), before);
+  EXPECT_EQ(dir.Read("idx.ndx"), before);
 }
 
 TEST(IndexLifecycle, HeldIndexWithoutRetries) {
@@ -358,7 +358,7 @@ TEST(IndexLifecycle, HeldIndexWithoutRetries) {
   const std::string cfg = "NODELIST nodelist\n";
   ASSERT_EQ(RunWithConfig(dir, cfg).exitCode, 0);
   const std::string path = IndexPathOf(dir);
-  IndexHolder holder(dir / "IDX.NDX", "wb");
+  IndexHolder holder(dir / "idx.ndx", "wb");
   ASSERT_TRUE(holder.Held());
   for (const RetryCase& c : cases) {
     const RunResult r = RunWithConfig(dir, cfg, c.args);
@@ -404,7 +404,7 @@ TEST(IndexLifecycle, VerboseDumpListsTheDescriptors) {
   EXPECT_NE(checked.out.find(std::string(kUpToDate) + dump), std::string::npos) << checked.out;
 
   // The dump goes to the log as well, without the blank line before it.
-  const std::string log = dir.Read("RUN.LOG");
+  const std::string log = dir.Read("run.log");
   EXPECT_EQ(CountOf(log, dump.substr(1)), 2u) << log;
 
   // Without /V there is no dump.
@@ -420,11 +420,11 @@ TEST(IndexLifecycle, CheckingLineReachesTheLogOnlyInDebugMode) {
 
   const RunResult plain = RunWithConfig(dir, cfg);
   EXPECT_NE(plain.out.find(checking), std::string::npos) << plain.out;
-  EXPECT_EQ(dir.Read("RUN.LOG").find("Checking file"), std::string::npos);
+  EXPECT_EQ(dir.Read("run.log").find("Checking file"), std::string::npos);
 
   const RunResult debug = RunWithConfig(dir, cfg, {"/D"});
   EXPECT_NE(debug.out.find(checking), std::string::npos) << debug.out;
-  EXPECT_EQ(CountOf(dir.Read("RUN.LOG"), checking), 1u) << dir.Read("RUN.LOG");
+  EXPECT_EQ(CountOf(dir.Read("run.log"), checking), 1u) << dir.Read("run.log");
 }
 
 TEST(IndexLifecycle, ForcedBuildSkipsTheCheck) {
@@ -432,14 +432,14 @@ TEST(IndexLifecycle, ForcedBuildSkipsTheCheck) {
   dir.Write("nodelist.100", kNodeLine);
   const std::string cfg = "NODELIST nodelist\n";
   ASSERT_EQ(RunWithConfig(dir, cfg).exitCode, 0);
-  const std::string before = dir.Read("IDX.NDX");
+  const std::string before = dir.Read("idx.ndx");
   for (const char* force : {"/F", "-f", "/Force"}) {
     const RunResult r = RunWithConfig(dir, cfg, {force});
     EXPECT_EQ(r.exitCode, 0) << force;
     EXPECT_EQ(r.out.find("Checking file"), std::string::npos) << force << "\n" << r.out;
     EXPECT_EQ(r.out.find(kUpToDate), std::string::npos) << force;
     EXPECT_TRUE(Built(r)) << force;
-    EXPECT_EQ(dir.Read("IDX.NDX"), before) << force;
+    EXPECT_EQ(dir.Read("idx.ndx"), before) << force;
   }
 }
 

@@ -52,9 +52,9 @@ TEST(LogFile, CreatedOnTheFirstMessageWithTheRunHeader) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("\a! Line 3: unknown keyword: '#X'\n"), std::string::npos) << r.out;
 
-  // The upper-cased name, since no file of that name exists in any case.
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"IDX.NDX", "ZEDUZUV.CFG", "ZEDUZUV.LOG"}));
-  const std::string log = dir.Read("ZEDUZUV.LOG");
+  // The name as written, since no file of that name exists in any case.
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"ZEDUZUV.CFG", "idx.ndx", "zeduzuv.log"}));
+  const std::string log = dir.Read("zeduzuv.log");
   const std::string messages =
       "! Line 3: unknown keyword: '#X'\n"
       "! Line 4: unknown keyword: '*Y'\n";
@@ -82,7 +82,7 @@ TEST(LogFile, RunThatLogsNothingLeavesItAlone) {
     dir.Write("ZEDUZUV.CFG", ConfigWithIndex(dir, "LOGFILE zeduzuv.log\n"));
     const RunResult r = RunZeduzuv(dir, {});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_FALSE(dir.Exists("ZEDUZUV.LOG"));
+    EXPECT_FALSE(dir.Exists("zeduzuv.log"));
   }
   {
     TempDir dir;
@@ -142,7 +142,7 @@ TEST(LogFile, MissingDirectoryLeavesMessagesOnTheConsole) {
       << r.out;
   EXPECT_EQ(CountOf(r.out, "!"), 2u) << "no message about the log itself";
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"IDX.NDX", "ZEDUZUV.CFG"}));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"ZEDUZUV.CFG", "idx.ndx"}));
 }
 
 // While another process holds the log for longer than a run waits for it,

@@ -128,7 +128,7 @@ TEST(NodelistSeries, NewestNonEmptyIssueIsChosen) {
     MakeFiles(dir, c.files);
     const RunResult r = RunWithConfig(dir, "NODELIST nodelist\n");
     ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
-    const std::vector<Desc> descs = DescriptorsOf(dir.Read("IDX.NDX"));
+    const std::vector<Desc> descs = DescriptorsOf(dir.Read("idx.ndx"));
     ASSERT_EQ(descs.size(), 1u) << c.what;
     EXPECT_EQ(descs[0].path, CanonicalDir(dir) + "/NODELIST" + c.chosen) << c.what;
   }
@@ -162,7 +162,7 @@ TEST(NodelistSeries, RecordsTheUpperCasedConfiguredName) {
 
     const RunResult r = RunWithConfig(dir, "NODELIST " + configured + "\n");
     ASSERT_EQ(r.exitCode, 0) << configured << "\n" << r.out;
-    const std::vector<Desc> descs = DescriptorsOf(dir.Read("IDX.NDX"));
+    const std::vector<Desc> descs = DescriptorsOf(dir.Read("idx.ndx"));
     ASSERT_EQ(descs.size(), 1u) << configured;
     EXPECT_EQ(descs[0].path, want) << configured;
     EXPECT_EQ(descs[0].wDate, DosDate(2023, 2, 3)) << configured;
@@ -206,7 +206,7 @@ TEST(NodelistSeries, NoFileToChooseEndsTheRun) {
     want.replace(want.find('$'), 1, CanonicalDir(dir));
     EXPECT_EQ(r.exitCode, 1) << c.what;
     EXPECT_NE(r.out.find("\a" + want), std::string::npos) << c.what << "\n" << r.out;
-    EXPECT_FALSE(dir.Exists("IDX.NDX")) << c.what;
+    EXPECT_FALSE(dir.Exists("idx.ndx")) << c.what;
   }
 }
 
@@ -228,7 +228,7 @@ TEST(NodelistSeries, EveryLineGivesOneDescriptor) {
                                     "POINTLIST nodelist 7\n"
                                     "NODELIST nodelist 7\n");
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  const std::string index = dir.Read("IDX.NDX");
+  const std::string index = dir.Read("idx.ndx");
   EXPECT_EQ(U16(index, 8), 8);
   const std::vector<Desc> d = DescriptorsOf(index);
   ASSERT_EQ(d.size(), 8u);
@@ -301,7 +301,7 @@ TEST(NodelistSeries, OverlongPathIsRefused) {
           << c.name.size() << "\n" << r.out;
       EXPECT_EQ(r.out.find("file not found"), std::string::npos) << c.name.size();
     }
-    EXPECT_FALSE(dir.Exists("IDX.NDX"));
+    EXPECT_FALSE(dir.Exists("idx.ndx"));
   }
 }
 
@@ -332,7 +332,7 @@ TEST(NodelistSeries, WildcardsInThePathAreRefused) {
     const std::string want =
         "\a! Line 1: invalid pointlist file path: '" + CanonicalDir(dir) + "/" + Upper(name) + "'\n";
     EXPECT_NE(r.out.find(want), std::string::npos) << name << "\n" << r.out;
-    EXPECT_FALSE(dir.Exists("IDX.NDX")) << name;
+    EXPECT_FALSE(dir.Exists("idx.ndx")) << name;
   }
 }
 
@@ -348,7 +348,7 @@ TEST(NodelistSeries, WildcardsInTheCurrentDirectoryAreNoConcern) {
     options.cwd = dir / sub;
     const RunResult r = RunProgramIn(dir, options);
     EXPECT_EQ(r.exitCode, 0) << sub << "\n" << r.out;
-    const std::vector<Desc> descs = DescriptorsOf(dir.Read("IDX.NDX"));
+    const std::vector<Desc> descs = DescriptorsOf(dir.Read("idx.ndx"));
     ASSERT_EQ(descs.size(), 1u) << sub;
     EXPECT_EQ(descs[0].path, CanonicalDir(dir) + "/" + sub + "/NODELIST.100");
   }
@@ -382,7 +382,7 @@ TEST(NodelistSeries, FileOfTwoGibibytesIsRefused) {
     EXPECT_NE(r.out.find("\a! Line 2: "), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_NE(r.out.find(Upper(c.bigName)), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_EQ(r.out.find("Creating file"), std::string::npos) << c.what;
-    EXPECT_FALSE(dir.Exists("IDX.NDX")) << c.what;
+    EXPECT_FALSE(dir.Exists("idx.ndx")) << c.what;
   }
 }
 

@@ -261,6 +261,33 @@ TEST_F(PathOpsReport, AddDefaultExtTable) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// The name a new file takes: the last component as written, the default
+// extension in the name's own case.
+TEST(PathOpsWrittenName, KeepsTheSpellingAndMatchesTheExtension) {
+  struct Case {
+    const char* path;
+    uint32_t cch;  // characters of path taken
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/var/log/fido/zeduzuv.log", 25, "zeduzuv.log"},
+      {"/Fido/zeduzuv", 13, "zeduzuv.ndx"},
+      {"fido\\Nodes", 11, "Nodes.NDX"},
+      {"ZEDUZUV", 7, "ZEDUZUV.NDX"},
+      {"idx.Dat", 7, "idx.Dat"},
+      {"nodes-2024", 10, "nodes-2024.ndx"},
+      {"idx.ndx 5", 7, "idx.ndx"},  // only the characters given
+      {"dir/", 4, ".ndx"},
+      {"", 0, ".ndx"},
+  };
+  for (const Case& c : cases) {
+    char sz[PATH_WORK_SIZE];
+    std::memset(sz, '#', sizeof sz);
+    WrittenFileName(sz, c.path, c.cch, ".NDX");
+    EXPECT_STREQ(sz, c.name) << c.path;
+  }
+}
+
 TEST(PathOpsLimits, AddDefaultExtStaysWithinInputPlusExtension) {
   // 259 characters without an extension: the result needs 259 + 4 + 1 bytes.
   const std::string path = "D:\\" + std::string(200, 'D') + "\\" + std::string(55, 'N');

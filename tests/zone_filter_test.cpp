@@ -160,7 +160,7 @@ TEST(ZoneConfig, BadWordsEndTheRunQuotingTheWord) {
     EXPECT_EQ(r.exitCode, 1) << c.cfg;
     EXPECT_NE(r.out.find(std::string("\a") + c.message), std::string::npos) << c.cfg << "\n" << r.out;
     EXPECT_EQ(CountOf(r.out, "\a"), 1u) << c.cfg << "\n" << r.out;  // that message and no other
-    EXPECT_FALSE(dir.Exists("IDX.NDX")) << c.cfg;
+    EXPECT_FALSE(dir.Exists("idx.ndx")) << c.cfg;
   }
 }
 
@@ -192,7 +192,7 @@ TEST(ZoneConfig, VerboseLinesAndTheHeaderLists) {
     const std::string scanning = "Scanning file: " + CanonicalDir(dir) + "/ZEDUZUV.CFG\n";
     EXPECT_NE(r.out.find(scanning + c.lines + "Hash tab size:"), std::string::npos) << c.cfg << "\n" << r.out;
 
-    const std::string index = dir.Read("IDX.NDX");
+    const std::string index = dir.Read("idx.ndx");
     ASSERT_EQ(index.size(), 78u) << c.cfg;
     EXPECT_EQ(U16At(index, 10), c.include.size()) << c.cfg;
     EXPECT_EQ(U16At(index, 44), c.exclude.size()) << c.cfg;

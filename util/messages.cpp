@@ -43,7 +43,7 @@ void ShowMessageV(const char* pszFormat, va_list args) {
     // messages and ours both reach it.
     for (;;) {
       bool fConflict = false;
-      Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR, &fConflict);
+      Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR, &fConflict, Log.szLogName);
       if (Log.pfileLog != nullptr || !fConflict || Log.msLockWaitLeft == 0) break;
       const unsigned ms = Log.msLockWaitLeft < kLockWaitStepMs ? Log.msLockWaitLeft : kLockWaitStepMs;
       PlatformSleepMilliseconds(ms);

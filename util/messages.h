@@ -9,6 +9,7 @@ constexpr int PATH_SIZE = 260;  // path buffers: 259 characters and the NUL
 // The log file: its path (empty for none) and its stream once opened.
 struct LogState {
   char szLogPath[PATH_SIZE] = {};
+  char szLogName[2 * PATH_SIZE] = {};  // the file name as written, which a new log takes
   FILE* pfileLog = nullptr;
   // How long this run may still wait for another run to release the log.
   unsigned msLockWaitLeft = 5000;

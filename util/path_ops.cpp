@@ -200,6 +200,32 @@ bool CompleteUserPath(char* pszOut, const char* psz, uint32_t cch, const char* p
   return X_STRLEN(pszWork) < 260 && GetFullPath(pszOut, pszWork) != 0;
 }
 
+void WrittenFileName(char* pszOut, const char* psz, uint32_t cch, const char* pszExt) {
+  if (!CHECK_PRE(pszOut != NULL)) return;
+  if (!CHECK_PRE(psz != NULL) || !CHECK_PRE(pszExt != NULL)) {
+    pszOut[0] = '\0';
+    return;
+  }
+  char szWork[PATH_WORK_SIZE] = {};
+  if (cch >= 260) cch = 259;
+  if (cch > 0) X_MEMCPY(szWork, psz, cch);
+  char szName[PATH_COMPONENT_SIZE];
+  char szExt[PATH_COMPONENT_SIZE];
+  SplitPath(szWork, nullptr, nullptr, szName, szExt);
+  bool fUpper = false;
+  for (const char* p = szName; *p != '\0'; ++p) fUpper = fUpper || (*p >= 'A' && *p <= 'Z');
+  for (const char* p = szExt; *p != '\0'; ++p) fUpper = fUpper || (*p >= 'A' && *p <= 'Z');
+  if (szExt[0] == '\0') {
+    int i = 0;
+    for (; i < kMaxComponentChars && pszExt[i] != '\0'; ++i) {
+      const char ch = pszExt[i];
+      szExt[i] = (!fUpper && ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    szExt[i] = '\0';
+  }
+  MergePath(pszOut, nullptr, nullptr, szName, szExt);
+}
+
 char SkipSpace(const char** ppch) {
   if (!CHECK_PRE(ppch != NULL)) return '\0';
   if (!CHECK_PRE(*ppch != NULL)) return '\0';

@@ -44,6 +44,13 @@ constexpr int PATH_WORK_SIZE = 2 * 260;
 // has no full path of at most 258 characters.
 bool CompleteUserPath(char* pszOut, const char* psz, uint32_t cch, const char* pszExt, char* pszWork);
 
+// The file name (name and extension) of a path as the user wrote it (cch
+// characters at psz, cut as CompleteUserPath cuts them), for creating a file
+// that does not exist yet: pszExt is added when the name has no extension, in
+// lower case when the written name has no upper-case letter. pszOut takes
+// PATH_WORK_SIZE bytes.
+void WrittenFileName(char* pszOut, const char* psz, uint32_t cch, const char* pszExt);
+
 // Moves *ppch past white space and returns the character found there.
 char SkipSpace(const char** ppch);
 inline char SkipSpace(char** ppch) { return SkipSpace(const_cast<const char**>(ppch)); }

@@ -8,9 +8,11 @@
 
 // POSIX: each component becomes the exact name when it exists, otherwise the first
 // directory entry (in byte order of names) that equals it after upper-casing
-// through UpperMap; components with no match stay as given. Windows: the path
-// unchanged.
-std::string ResolveCasePath(const char* pszPath);
+// through UpperMap; components with no match stay as given. A last component
+// with no match in any letter case becomes pszCreateName, the spelling a new
+// file takes, when that equals it after upper-casing. Windows: the path
+// unchanged (the file system itself keeps the written spelling).
+std::string ResolveCasePath(const char* pszPath, const char* pszCreateName = nullptr);
 
 // True when something exists at the (case-resolved) path.
 bool PathExists(const char* pszPath);

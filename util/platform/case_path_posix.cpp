@@ -42,7 +42,7 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string ResolveCasePath(const char* pszPath) {
+std::string ResolveCasePath(const char* pszPath, const char* pszCreateName) {
   if (pszPath == nullptr) return std::string();
   const std::string path(pszPath);
   std::string result;
@@ -64,7 +64,10 @@ std::string ResolveCasePath(const char* pszPath) {
         const std::string exact = result + comp;
         if (!Exists(exact)) {
           comp = MatchComponent(dirForSearch, comp);
-          if (!Exists(result + comp)) fResolving = false;
+          if (!Exists(result + comp)) {
+            fResolving = false;
+            if (fLast && pszCreateName != nullptr && EqualFolded(comp, pszCreateName)) comp = pszCreateName;
+          }
         }
       }
       result += comp;

@@ -4,9 +4,29 @@
 
 #include <string>
 
-// The file system already ignores letter case: a path is used as given.
-std::string ResolveCasePath(const char* pszPath) {
-  return pszPath == nullptr ? std::string() : std::string(pszPath);
+#include "util/char_tables.h"
+
+namespace {
+
+bool EqualFolded(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+// The file system already ignores letter case: a path is used as given, but
+// for the spelling of a file that does not exist yet.
+std::string ResolveCasePath(const char* pszPath, const char* pszCreateName) {
+  if (pszPath == nullptr) return std::string();
+  std::string path(pszPath);
+  if (pszCreateName == nullptr || GetFileAttributesA(pszPath) != INVALID_FILE_ATTRIBUTES) return path;
+  const size_t last = path.find_last_of("/\\") + 1;  // 0 when there is no separator
+  if (EqualFolded(path.substr(last), pszCreateName)) path.replace(last, std::string::npos, pszCreateName);
+  return path;
 }
 
 bool PathExists(const char* pszPath) {

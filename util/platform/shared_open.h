@@ -21,4 +21,7 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag);
 // The same; *pfShareConflict tells whether a failure was a share conflict
 // (another program's share mode or lock) rather than, say, a permission the
 // file system refuses. Where the platform gives both as one error, both count.
-FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict);
+// A file that does not exist in any letter case is created under
+// pszCreateName when given, the spelling the user wrote (see ResolveCasePath).
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict,
+                 const char* pszCreateName = nullptr);

@@ -15,7 +15,8 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
   return OpenShared(pszPath, pszMode, wShareFlag, &fConflict);
 }
 
-FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict) {
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict,
+                 const char* pszCreateName) {
   bool fIgnored = false;
   bool& fConflict = pfShareConflict != nullptr ? *pfShareConflict : fIgnored;
   fConflict = false;
@@ -37,7 +38,7 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, 
   // Text and binary streams are the same here; text reading is done by the
   // DOS text reader, and text writing uses the platform's line feed.
 
-  const std::string path = ResolveCasePath(pszPath);
+  const std::string path = ResolveCasePath(pszPath, pszCreateName);
   // Without O_NONBLOCK a pipe would hold the open until a writer comes; the
   // flag is cleared again at once, as it changes nothing for a plain file.
   const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);

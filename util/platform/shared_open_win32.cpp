@@ -9,11 +9,17 @@
 #include <cerrno>
 #include <string>
 
-FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
-  if (pszPath == nullptr || pszMode == nullptr) {
+#include "util/platform/case_path.h"
+
+namespace {
+
+FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFlag, const char* pszCreateName) {
+  if (pszGiven == nullptr || pszMode == nullptr) {
     errno = EINVAL;
     return nullptr;
   }
+  const std::string path = ResolveCasePath(pszGiven, pszCreateName);
+  const char* pszPath = path.c_str();
   int flags = 0;
   switch (pszMode[0]) {
     case 'r': flags = _O_RDONLY; break;
@@ -66,8 +72,15 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
   return pfile;
 }
 
-FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict) {
-  FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag);
+}  // namespace
+
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
+  return OpenSharedAs(pszPath, pszMode, wShareFlag, nullptr);
+}
+
+FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict,
+                 const char* pszCreateName) {
+  FILE* pfile = OpenSharedAs(pszPath, pszMode, wShareFlag, pszCreateName);
   // Windows gives a sharing violation and a refused permission alike.
   if (pfShareConflict != nullptr) *pfShareConflict = pfile == nullptr && errno == EACCES;
   return pfile;
