@@ -128,7 +128,9 @@ bool Contains(const std::vector<IndexedNode>& found, uint32_t offEntry) {
 }
 
 TEST(RealNodelists, EveryFileOfTheFolderIsCovered) {
-  if (!fs::is_directory(kRealDir)) GTEST_SKIP() << "no real nodelists in " << kRealDir;
+  if (!fs::is_directory(kRealDir)) {
+    GTEST_SKIP() << "needs the real nodelists of the shared data folder, absent here: " << kRealDir;
+  }
   std::set<std::string> covered;
   for (const RealFile& f : kRealFiles) covered.insert(f.path);
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(kRealDir)) {
@@ -142,7 +144,9 @@ class RealNodelists : public ::testing::TestWithParam<RealFile> {};
 
 TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
   const RealFile& file = GetParam();
-  if (!fs::is_directory(kRealDir)) GTEST_SKIP() << "no real nodelists in " << kRealDir;
+  if (!fs::is_directory(kRealDir)) {
+    GTEST_SKIP() << "needs the real nodelists of the shared data folder, absent here: " << kRealDir;
+  }
   const fs::path source = fs::canonical(kRealDir / file.path);
   const std::string data = ReadWholeFile(source.string());
   ASSERT_FALSE(data.empty());
