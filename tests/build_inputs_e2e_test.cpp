@@ -77,7 +77,7 @@ TEST(BuildInputs, UnreadableNodelistLeavesTheIndexIntact) {
     TempDir dir;
     const std::string cfg = "NODELIST nodelist\n";
     PrepareOutdated(dir, cfg);
-    const std::string before = dir.Read("IDX.NDX");
+    const std::string before = dir.Read("idx.ndx");
     FileLock lock(dir / "nodelist.101");
     std::function<void()> asNobody;
     if (c.fHeld) {
@@ -85,7 +85,7 @@ TEST(BuildInputs, UnreadableNodelistLeavesTheIndexIntact) {
     } else {
       lock.Release();
       chmod((dir / "nodelist.101").c_str(), 0);
-      chmod((dir / "IDX.NDX").c_str(), 0666);
+      chmod((dir / "idx.ndx").c_str(), 0666);
       chmod(dir.Path().c_str(), 0755);
       // Permissions bind everybody but the superuser.
       if (geteuid() == 0) asNobody = [] { if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3); };
@@ -95,7 +95,7 @@ TEST(BuildInputs, UnreadableNodelistLeavesTheIndexIntact) {
     EXPECT_NE(r.out.find("\a! Can't open: " + CanonicalDir(dir) + "/NODELIST.101\n"), std::string::npos)
         << c.what << "\n" << r.out;
     EXPECT_EQ(r.out.find("Scanning file: " + CanonicalDir(dir) + "/NODELIST"), std::string::npos) << c.what;
-    EXPECT_TRUE(dir.Read("IDX.NDX") == before) << c.what << ": the old index was destroyed";
+    EXPECT_TRUE(dir.Read("idx.ndx") == before) << c.what << ": the old index was destroyed";
   }
 }
 
@@ -119,8 +119,8 @@ TEST(BuildInputs, PipesAndDevicesAreRefusedAtOnce) {
        "! Line 2: nodelist file is not a regular file: '%d/ZERO.NDL'\n"},
       {"device as an issue of a series", link("/dev/zero", "zero.001"), "POINTLIST zero\n",
        "! Line 1: no matching pointlist files: '%d/ZERO.?\?\?'\n"},
-      {"pipe as index", fifo("IDX.NDX"), "NODELIST nodelist\n", "! Can't open: %d/IDX.NDX -- not a regular file.\n"},
-      {"device as index", link("/dev/full", "IDX.NDX"), "NODELIST nodelist\n",
+      {"pipe as index", fifo("idx.ndx"), "NODELIST nodelist\n", "! Can't open: %d/IDX.NDX -- not a regular file.\n"},
+      {"device as index", link("/dev/full", "idx.ndx"), "NODELIST nodelist\n",
        "! Can't open: %d/IDX.NDX -- not a regular file.\n"},
   };
   for (const NotAFileCase& c : cases) {
@@ -154,15 +154,15 @@ TEST(BuildInputs, TheIndexOrTheLogAsAListIsRefused) {
     TempDir dir;
     const std::string base = "LOGFILE run.log\nNODELIST nodelist\n";
     PrepareOutdated(dir, base);
-    dir.Write("RUN.LOG", "an earlier run\n");
-    const std::string before = dir.Read("IDX.NDX");
+    dir.Write("run.log", "an earlier run\n");
+    const std::string before = dir.Read("idx.ndx");
     const RunResult r = RunWithConfig(dir, base + c.line);
     EXPECT_EQ(r.exitCode, 1) << c.line << r.out;
     std::string want = c.message;
     want.replace(want.find("%d"), 2, CanonicalDir(dir));
     EXPECT_NE(r.out.find("\a" + want), std::string::npos) << c.line << r.out;
     EXPECT_EQ(CountOf(r.out, "\a"), 1u) << c.line << r.out;
-    EXPECT_TRUE(dir.Read("IDX.NDX") == before) << c.line;
+    EXPECT_TRUE(dir.Read("idx.ndx") == before) << c.line;
   }
 }
 
@@ -173,7 +173,7 @@ TEST(BuildInputs, ARunThatWaitedChoosesTheNewestIssueAgain) {
   const std::string cfg = "NODELIST nodelist\n";
   PrepareOutdated(dir, cfg);  // the run will choose nodelist.101
 
-  FileLock lock(dir / "IDX.NDX");
+  FileLock lock(dir / "idx.ndx");
   ASSERT_TRUE(lock.Held());
   RunResult waited;
   std::thread run([&] { waited = RunWithConfig(dir, cfg, {"/O20"}); });
@@ -188,7 +188,7 @@ TEST(BuildInputs, ARunThatWaitedChoosesTheNewestIssueAgain) {
   // The index holds the newest issue: the next run finds it up to date.
   const RunResult next = RunWithConfig(dir, cfg);
   EXPECT_NE(next.out.find(kUpToDate), std::string::npos) << next.out;
-  EXPECT_NE(dir.Read("IDX.NDX").find(CanonicalDir(dir) + "/NODELIST.102"), std::string::npos);
+  EXPECT_NE(dir.Read("idx.ndx").find(CanonicalDir(dir) + "/NODELIST.102"), std::string::npos);
 }
 
 TEST(BuildInputs, ARunThatWaitedForAFinishedBuildDoesNotBuildAgain) {
@@ -196,7 +196,7 @@ TEST(BuildInputs, ARunThatWaitedForAFinishedBuildDoesNotBuildAgain) {
   const std::string cfg = "NODELIST nodelist\n";
   PrepareOutdated(dir, cfg);
   // Another run builds the index while this one waits for it.
-  FileLock lock(dir / "IDX.NDX");
+  FileLock lock(dir / "idx.ndx");
   ASSERT_TRUE(lock.Held());
   RunResult waited;
   std::thread run([&] { waited = RunWithConfig(dir, cfg, {"/O20"}); });
@@ -269,7 +269,7 @@ TEST(BuildInputs, AnIndexWithoutWritePermissionIsNotRetried) {
   TempDir dir;
   const std::string cfg = "NODELIST nodelist\n";
   PrepareOutdated(dir, cfg);
-  chmod((dir / "IDX.NDX").c_str(), 0444);
+  chmod((dir / "idx.ndx").c_str(), 0444);
   chmod(dir.Path().c_str(), 0755);
   std::function<void()> asNobody;
   if (geteuid() == 0) asNobody = [] { if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3); };

@@ -48,18 +48,18 @@ void PrepareOutdated(const TempDir& dir, std::string* pGood) {
   dir.SetMtime("nodelist.101", kT0 + 86400);
   dir.Write("points.lst", ",1,Point_One,Town,Point_Sysop,-Unpublished-,300\n");
   ASSERT_EQ(RunIn(dir).exitCode, 0);
-  *pGood = dir.Read("IDX.NDX");
+  *pGood = dir.Read("idx.ndx");
   ASSERT_EQ(std::rename((dir / "nodelist.101").c_str(), (dir / "newer").c_str()), 0);
   dir.Write("nodelist.100", Nodelist(300));
   dir.SetMtime("nodelist.100", kT0);
   ASSERT_EQ(RunIn(dir).exitCode, 0);
-  ASSERT_NE(dir.Read("IDX.NDX"), *pGood);
+  ASSERT_NE(dir.Read("idx.ndx"), *pGood);
   ASSERT_EQ(std::rename((dir / "newer").c_str(), (dir / "nodelist.101").c_str()), 0);
 }
 
 // The index left in dir is the complete one (compared without printing it).
 ::testing::AssertionResult IsIndex(const TempDir& dir, const std::string& good) {
-  const std::string have = dir.Read("IDX.NDX");
+  const std::string have = dir.Read("idx.ndx");
   if (have == good) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the index has " << have.size() << " bytes, not the "
                                        << good.size() << " of the complete index";
@@ -104,7 +104,7 @@ TEST(IndexCrash, AKillAtAnyWriteLeavesNoTrustedBrokenIndex) {
   TempDir dir;
   std::string good;
   PrepareOutdated(dir, &good);
-  const std::string outdated = dir.Read("IDX.NDX");
+  const std::string outdated = dir.Read("idx.ndx");
   int n = 1;
   for (; n < 500; ++n) {
     const bool fKilled = RunKilledAtWrite(dir, n);
@@ -112,7 +112,7 @@ TEST(IndexCrash, AKillAtAnyWriteLeavesNoTrustedBrokenIndex) {
     ExpectRecovered(dir, good, "killed at write " + std::to_string(n));
     if (HasFailure()) return;
     // Back to the out-of-date index for the next step.
-    dir.Write("IDX.NDX", outdated);
+    dir.Write("idx.ndx", outdated);
   }
   EXPECT_GT(n, 4) << "the build never got as far as its writes";
   EXPECT_LT(n, 500);

@@ -38,7 +38,7 @@ TEST(IndexReaderFiles, ANodelistThatBecameAPipeOrADeviceIsNotRead) {
     ASSERT_EQ(std::remove((dir / "NODELIST.TXT").c_str()), 0);
     replace(dir / "NODELIST.TXT");
     IndexReader reader;
-    ASSERT_TRUE(reader.Open(dir / "IDX.NDX")) << reader.Error();
+    ASSERT_TRUE(reader.Open(dir / "idx.ndx")) << reader.Error();
     std::string line;
     EXPECT_FALSE(reader.ReadLine(0, 0, &line));
   }
