@@ -7,11 +7,13 @@
 #include "util/run_mode.h"
 #include "support/memory.h"
 #include "util/assertion.h"
+#include "util/platform/page_prefault.h"
 
 namespace {
 
 constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
+constexpr uint32_t kPresentStep = 4096;    // entries whose pages are made present at a time
 
 // Doubles the room of the table. False, and nothing changed, when the heap
 // has no room or the table already holds what the buckets can.
@@ -58,7 +60,7 @@ inline bool FileEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t w
                       const char* pchName, size_t cchName, bool fBlank) {
   HashBucket& bucket = HashTab.HashTable[b];
   EntryTable& t = HashTab.Filed;
-  if (bucket.count >= BUCKET_LIMIT || t.cEntries == t.capacity) {
+  if (bucket.count >= BUCKET_LIMIT || t.cEntries == t.cPresent) {
     return FileEntrySlowly(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
   }
   const NetAddr& addr = Parse.current;
@@ -76,9 +78,16 @@ bool FileEntrySlowly(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wT
     ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
     return false;
   }
-  if (!Grow(HashTab.Filed)) {
+  EntryTable& t = HashTab.Filed;
+  if (t.cEntries == t.capacity && !Grow(t)) {
     ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
     return false;
+  }
+  // The next stretch of the array, 16 pages, present in one step rather than
+  // by a fault for each page.
+  if (t.cEntries == t.cPresent) {
+    t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
+    PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
   }
   return FileEntry(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
 }

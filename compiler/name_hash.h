@@ -33,6 +33,7 @@ static_assert(sizeof(FiledEntry) == 16);
 struct EntryTable {
   FiledEntry* entries = nullptr;  // cEntries of them
   uint32_t cEntries = 0;
+  uint32_t cPresent = 0;          // entries whose memory is present (made so a step ahead)
   uint32_t capacity = 0;
   SortRoom room = {};             // capacity elements of each array
   bool fZoneZero = false;         // some entry has zone 0
