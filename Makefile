@@ -5,6 +5,8 @@
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
 #   make bench         - release build, then the compile benchmarks and the apply benchmark
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
+#   make install       - release build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
+#   make deb           - release build, then the Debian package build/release/zeduzuv_<version>_<arch>.deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
@@ -13,7 +15,9 @@ RELEASE_TEST_DIR := build/release-test
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all release demo test test-release bench fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: all release demo test test-release bench fuzz install deb clean
 
 all: release
 
@@ -55,6 +59,12 @@ fuzz:
 	    -artifact_prefix=$(CURDIR)/$(FUZZ_DIR)/findings/$$name/ \
 	    $(CURDIR)/$(FUZZ_DIR)/work/$$name $(CURDIR)/fuzz/corpus/$$name; \
 	done
+
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+deb: release
+	cd $(RELEASE_DIR) && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Builds the Debian package of a configured and built tree with CPack,
+# extracts it with dpkg-deb -x, runs the packaged programs on the example
+# network and checks that the manual pages and documents are in it.
+#
+#   tests/deb_package_test.sh <build-dir> <examples-dir>
+set -eu
+build=$1
+examples=$2
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  fail "cpack could not build the package"
+fi
+deb="$work/out/zeduzuv_0.43_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
+
+# The control fields, the dependencies computed from the program's libraries.
+for field in Package Version Architecture Maintainer Section Description; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "empty control field $field"
+done
+case "$(dpkg-deb -f "$deb" Depends)" in
+  *libc6*) ;;
+  *) fail "Depends does not name libc6: $(dpkg-deb -f "$deb" Depends)" ;;
+esac
+
+dpkg-deb -x "$deb" "$work/root"
+for f in usr/bin/zeduzuv usr/share/man/man1/zeduzuv.1 usr/share/man/man5/zeduzuv.cfg.5 \
+         usr/bin/zeduzuv-apply usr/share/man/man1/zeduzuv-apply.1 \
+         usr/share/doc/zeduzuv/README.md usr/share/doc/zeduzuv/LICENSE \
+         usr/share/doc/zeduzuv/zeduzuv.cfg.example; do
+  [ -f "$work/root/$f" ] || fail "$f is not in the package"
+done
+program="$work/root/usr/bin/zeduzuv"
+[ -x "$program" ] || fail "the packaged program is not executable"
+[ "$("$program" --version | head -n 1)" = "zeduzuv 0.43" ] || fail "--version of the packaged program"
+[ "$("$work/root/usr/bin/zeduzuv-apply" --version | head -n 1)" = "zeduzuv-apply 0.43" ] ||
+  fail "--version of the packaged zeduzuv-apply"
+
+# The demo, run with the packaged programs on a copy of the example network:
+# zeduzuv-apply brings the series up to date, zeduzuv compiles it.
+mkdir -p "$work/net"
+cp -Rp "$examples" "$work/net/examples"
+bash "$work/net/examples/run-demo.sh" "$program" "$work/root/usr/bin/zeduzuv-apply" >"$work/run.out" 2>&1 ||
+  { cat "$work/run.out"; fail "the packaged programs failed on the example network"; }
+grep -q '^Nodelist numb: 2$' "$work/run.out" || { cat "$work/run.out"; fail "no index of two files"; }
+grep -q 'NODELIST.354' "$work/run.out" || { cat "$work/run.out"; fail "the nodediff was not applied"; }
+[ -s "$work/net/build/demo/zeduzuv.ndx" ] || fail "no index written"
+echo "the package installs a working program with its manual pages and documents"
