@@ -1,9 +1,10 @@
 # Convenience wrapper around CMake.
 #   make demo          - release build of the programs, then bring the example nodelist up to date with
-#                        zeduzuv-apply, compile the example network and show the index dump
+#                        zeduzuv-apply, compile the example network, show the index dump and look a few
+#                        systems up with zeduzuv-lookup
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
-#   make bench         - release build, then the compile benchmarks and the apply benchmark
+#   make bench         - release build, then the compile, apply and look-up benchmarks
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 #   make install       - release build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
 #   make deb           - release build, then the Debian package build/release/zeduzuv_<version>_<arch>.deb
@@ -27,7 +28,7 @@ release:
 
 demo:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF >/dev/null
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zeduzuv zeduzuv-apply
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zeduzuv zeduzuv-apply zeduzuv-lookup
 	./examples/run-demo.sh $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-apply
 
 test:
@@ -45,6 +46,8 @@ bench: release
 	$(RELEASE_DIR)/bench/zeduzuv_bench $(RELEASE_DIR)/zeduzuv build/bench-data
 	$(RELEASE_DIR)/bench/zeduzuv_apply_bench $(RELEASE_DIR)/zeduzuv-apply \
 	  ../shared/data/real/fidonet-1996-1997/nodelist.362 ../shared/data/nodediff/nodediff.003 build/bench-data/apply
+	$(RELEASE_DIR)/bench/zeduzuv_lookup_bench $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-lookup \
+	  build/bench-data ../shared/data/real/fidonet-1996-1997/nodelist.362
 
 fuzz:
 	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compiler/name_hash.h"
+#include "config/config_location.h"
 #include "config/config_reader.h"
 #include "driver/index_lifecycle.h"
 #include "driver/list_inputs.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr const char* kUnit = UNIT_DRIVER;
-constexpr const char* kDefaultConfigName = "ZEDUZUV.CFG";
-constexpr const char* kDefaultIndexName = "ZEDUZUV.NDX";
 
 [[noreturn]] void ConsoleFatal(const char* pszFormat, const char* pszPath) {
   std::printf(pszFormat, pszPath);
@@ -97,32 +96,14 @@ void ShowUsage() {
 }
 
 void LocateProgramDir() {
-  char szProgram[PATH_SIZE] = {};
-  if (!GetProgramPath(szProgram) && Run.argc > 0 && Run.argv[0] != nullptr) {
-    CopyPadded(szProgram, Run.argv[0], PATH_SIZE - 1);
-  }
-  char szDrive[PATH_DRIVE_SIZE];
-  char szDir[PATH_COMPONENT_SIZE];
-  SplitPath(szProgram, szDrive, szDir, nullptr, nullptr);
-  char szJoined[PATH_WORK_SIZE] = {};
-  MergePath(szJoined, szDrive, szDir, nullptr, nullptr);
-  szJoined[PATH_SIZE - 1] = '\0';
-  if (!GetFullPath(Run.ProgramDir, szJoined)) CopyPadded(Run.ProgramDir, szJoined, PATH_SIZE);
+  const char* pszArgv0 = Run.argc > 0 ? Run.argv[0] : nullptr;
+  CopyPadded(Run.ProgramDir, ProgramDirectory(pszArgv0).c_str(), PATH_SIZE);
+  Run.ProgramDir[PATH_SIZE - 1] = '\0';
 }
 
 void LocateConfigFile(char* pszCfgFile) {
   if (!CHECK_PRE(pszCfgFile != NULL)) return;
-  std::string path;
-  const char* pszEnv = std::getenv("ZYLCFG");
-  if (const char* pszOption = FindOption('C')) {
-    path = pszOption;
-  } else if (pszEnv != nullptr && pszEnv[0] != '\0') {
-    path = pszEnv;
-  } else if (PathExists(kDefaultConfigName)) {
-    path = kDefaultConfigName;
-  } else {
-    path = std::string(Run.ProgramDir) + kDefaultConfigName;
-  }
+  const std::string path = ConfigFileChoice(FindOption('C'), Run.ProgramDir);
   NormalisePath(pszCfgFile, nullptr, path, ".CFG", "Invalid config file path: %s\n");
   if (!PathExists(pszCfgFile)) ConsoleFatal("Can't locate configuration file: %s\n", pszCfgFile);
 }
@@ -133,7 +114,7 @@ void LocateIndexFile() {
   if (const char* pszOption = FindOption('I')) {
     path = pszOption;
   } else if (Index.IndexPath[0] == '\0') {
-    path = std::string(Run.ProgramDir) + kDefaultIndexName;
+    path = std::string(Run.ProgramDir) + DEFAULT_INDEX_NAME;
   } else {
     path = Index.IndexPath;
     pszName = nullptr;

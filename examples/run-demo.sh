@@ -34,6 +34,9 @@ for program in "$bin" "$apply"; do
   fi
 done
 
+# zeduzuv-lookup is built beside zeduzuv.
+lookup="$(dirname -- "$bin")/zeduzuv-lookup"
+
 examples=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname -- "$examples")
 demo="$root/build/demo"
@@ -91,3 +94,24 @@ else
   echo "=== Last lines of the log file ${logs[0]#"$root"/} (it only ever grows)"
   tail -n 16 -- "${logs[0]}"
 fi
+
+look() {
+  echo "\$ zeduzuv-lookup $*"
+  local rc=0
+  "$lookup" -C zeduzuv.cfg "$@" || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "$0: zeduzuv-lookup $* ended with exit code $rc" >&2
+    exit "$rc"
+  fi
+}
+
+echo
+if [ ! -x "$lookup" ]; then
+  echo "=== No zeduzuv-lookup beside $bin: the look-ups are skipped"
+  exit 0
+fi
+echo "=== Look-ups in the new index with zeduzuv-lookup: a node, a sysop by name, and the boss of a"
+echo "=== point that the pointlist does not list"
+look 2:2410/7
+look --name "Ann Smith"
+look --boss 2:2410/7.9

@@ -1,18 +1,25 @@
 #include "index/index_reader.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
-#include "util/platform/random_access_file.h"
+#include "util/platform/file_stamp.h"
+#include "util/platform/shared_open.h"
+#include "util/platform/shared_read_file.h"
+#include "util/platform/sleep.h"
 
 namespace {
 
 constexpr size_t kFaultLimit = 20;  // fault texts listed per descriptor
 constexpr char kCtrlZ = 0x1A;
+constexpr unsigned kRetryPauseMs = 1000;
+constexpr unsigned kProbeSearches = 16;  // single look-ups per descriptor before it is read whole
+constexpr unsigned kLinesBeforeHolding = 64;       // lines read one by one before a nodelist is held whole
+constexpr uint64_t kHeldListLimit = 256ull << 20;  // largest nodelist held in memory
 
 std::string AddrText(const NetAddr& a) {
   return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
@@ -25,6 +32,12 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     if (NameUpper(static_cast<uint8_t>(a[i])) != NameUpper(static_cast<uint8_t>(b[i]))) return false;
   }
   return true;
+}
+
+std::string VersionText(uint16_t wVersion) {
+  char sz[16];
+  std::snprintf(sz, sizeof sz, "%u.%02u", wVersion & 0xFFu, static_cast<unsigned>(wVersion >> 8));
+  return sz;
 }
 
 // Collects the fault texts of one descriptor, listing the first few only.
@@ -49,63 +62,160 @@ class FaultList {
 
 }  // namespace
 
-bool IndexReader::Open(const std::string& path) {
-  Close();
-  if (!file_.Open(path.c_str())) {
-    error_ = "can't open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!file_.Size(&cbFile_)) cbFile_ = 0;
+// The sections of one descriptor held in memory once they have been checked.
+struct IndexReader::Sections {
+  bool fTried = false;
+  bool fOk = false;
+  std::string error;
+  std::vector<uint32_t> starts;   // per bucket, its first entry; one more than the buckets
+  std::vector<NodeEntry> entries; // the node index
+  std::vector<uint32_t> order;    // the address index, as entry numbers
+  std::vector<uint64_t> keys;     // NetAddrKey of each entry, in address-index order
+};
 
-  uint8_t header[INDEX_HEADER_SIZE];
+// One nodelist file, opened on first use.
+struct IndexReader::ListFile {
+  SharedReadFile file;
+  bool fTried = false;
+  unsigned cReads = 0;   // lines read from the file so far
+  bool fHeld = false;    // the whole file is in data
+  std::string data;
+  ReaderFault fault = ReaderFault::None;
+  std::string error;
+};
+
+IndexReader::IndexReader() : file_(std::make_unique<SharedReadFile>()) {}
+IndexReader::~IndexReader() { Close(); }
+
+bool IndexReader::Fail(ReaderFault fault, std::string text) {
+  fault_ = fault;
+  error_ = std::move(text);
+  return false;
+}
+
+bool IndexReader::Open(const std::string& path, unsigned cRetries) {
+  Close();
+  path_ = path;
+  for (unsigned i = 0;; ++i) {
+    bool fConflict = false;
+    const int err = file_->Open(path.c_str(), SH_DENYWR, &fConflict);
+    if (err == 0) break;
+    if (!fConflict) return Fail(ReaderFault::CantOpen, "can't open " + path + ": " + std::strerror(err));
+    if (i >= cRetries) return Fail(ReaderFault::Busy, "index is busy");
+    PlatformSleepMilliseconds(kRetryPauseMs);
+  }
+  cbFile_ = file_->Size();
+
+  uint8_t header[INDEX_HEADER_SIZE] = {};
   if (!ReadAt(0, header, sizeof header)) {
-    error_ = "the file is shorter than the index header";
-    return false;
+    const long long cb = file_->ReadAt(0, header, sizeof header);
+    const bool fZero = cb >= 0 && std::all_of(header, header + cb, [](uint8_t b) { return b == 0; });
+    if (fZero) return Fail(ReaderFault::Incomplete, "index is incomplete: run zeduzuv");
+    return Fail(ReaderFault::Damaged, "damaged index " + path + ": the file is " +
+                                          std::to_string(cbFile_) +
+                                          " bytes, shorter than the index header");
   }
   header_ = DecodeIndexHeader(header);
   // The header's size is where the descriptors start.
   uint8_t record[NODELIST_DESC_SIZE];
   for (uint16_t k = 0; k < header_.cDesc; ++k) {
     if (!ReadAt(header_.cbHeader + uint64_t{NODELIST_DESC_SIZE} * k, record, sizeof record)) {
-      error_ = "descriptor " + std::to_string(k) + " lies beyond the end of the file";
-      return false;
+      return Fail(ReaderFault::Damaged, "damaged index " + path + ": descriptor " +
+                                            std::to_string(k) + " lies beyond the end of the file");
     }
     descs_.push_back(DecodeNodelistDesc(record));
   }
-  bucketStarts_.resize(descs_.size());
-  listFiles_.clear();
-  listFiles_.resize(descs_.size());
+  sections_.resize(descs_.size());
+  lists_.resize(descs_.size());
+  cProbeSearches_.assign(descs_.size(), 0);
   return true;
 }
 
 void IndexReader::Close() {
-  file_.Close();
+  if (file_) file_->Close();
+  path_.clear();
   cbFile_ = 0;
   error_.clear();
+  fault_ = ReaderFault::None;
   header_ = {};
   descs_.clear();
-  bucketStarts_.clear();
-  listFiles_.clear();
+  sections_.clear();
+  lists_.clear();
+  cProbeSearches_.clear();
+}
+
+std::string IndexReader::ListPath(size_t iDesc) const {
+  if (iDesc >= descs_.size()) return std::string();
+  const NodelistDesc& d = descs_[iDesc];
+  return std::string(d.szPath, strnlen(d.szPath, DESC_PATH_SIZE));
 }
 
 bool IndexReader::ReadAt(uint64_t off, void* p, uint64_t cb) {
   if (off > cbFile_ || cb > cbFile_ - off) return false;
-  auto* pb = static_cast<char*>(p);
-  while (cb > 0) {
-    const long long n = file_.ReadAt(off, pb, cb);
-    if (n <= 0) return false;
-    pb += n;
-    off += static_cast<uint64_t>(n);
-    cb -= static_cast<uint64_t>(n);
-  }
-  return true;
+  return file_->ReadAt(off, p, cb) == static_cast<long long>(cb);
 }
 
-bool IndexReader::ReadEntry(const NodelistDesc& d, uint32_t offEntry, NodeEntry* pEntry) {
-  if (offEntry % NODE_ENTRY_SIZE != 0 || offEntry / NODE_ENTRY_SIZE >= d.cNodes) return false;
-  uint8_t record[NODE_ENTRY_SIZE];
-  if (!ReadAt(uint64_t{d.offNodeIndex} + offEntry, record, sizeof record)) return false;
-  *pEntry = DecodeNodeEntry(record);
+bool IndexReader::Validate() {
+  if (!file_->IsOpen()) return Fail(ReaderFault::CantOpen, "no index is open");
+  const std::string damaged = "damaged index " + path_ + ": ";
+  uint8_t raw[INDEX_HEADER_SIZE];
+  EncodeIndexHeader(header_, raw);
+  if (std::all_of(raw, raw + sizeof raw, [](uint8_t b) { return b == 0; })) {
+    return Fail(ReaderFault::Incomplete, "index is incomplete: run zeduzuv");
+  }
+  if (std::memcmp(header_.achMagic, INDEX_MAGIC, sizeof INDEX_MAGIC) != 0) {
+    return Fail(ReaderFault::Damaged, damaged + "no ZYLN magic: not an index file");
+  }
+  if (header_.wVersion != INDEX_VERSION) {
+    return Fail(ReaderFault::Damaged, damaged + "format version " + VersionText(header_.wVersion) +
+                                          ", this reader reads " + VersionText(INDEX_VERSION));
+  }
+  if (header_.cbHeader != INDEX_HEADER_SIZE) {
+    return Fail(ReaderFault::Damaged,
+                damaged + "header size " + std::to_string(header_.cbHeader) + ", not 78");
+  }
+  if (header_.cIncludeZone > MAX_ZONES || header_.cExcludeZone > MAX_ZONES) {
+    return Fail(ReaderFault::Damaged, damaged + "more than 16 zones in a zone list");
+  }
+  uint64_t offNext = INDEX_HEADER_SIZE + uint64_t{NODELIST_DESC_SIZE} * descs_.size();
+  for (size_t k = 0; k < descs_.size(); ++k) {
+    // Fields copied out of the packed record before use.
+    const NodelistDesc& d = descs_[k];
+    const uint64_t offHashCount = d.offHashCount, offNodeIndex = d.offNodeIndex,
+                   offAddrIndex = d.offAddrIndex, cNodes = d.cNodes, cHashSize = d.cHashSize;
+    const std::string where = damaged + "descriptor " + std::to_string(k) + ": ";
+    const size_t cchPath = strnlen(d.szPath, DESC_PATH_SIZE);
+    if (cchPath == 0 || cchPath == DESC_PATH_SIZE) {
+      return Fail(ReaderFault::Damaged, where + (cchPath == 0 ? "empty path" : "path without an end"));
+    }
+    if (cHashSize != HASH_SIZE) {
+      return Fail(ReaderFault::Damaged,
+                  where + "hash size " + std::to_string(cHashSize) + ", not " + std::to_string(HASH_SIZE));
+    }
+    if (offHashCount != offNext) {
+      return Fail(ReaderFault::Damaged, where + "hash-count table at " + std::to_string(offHashCount) +
+                                            ", expected " + std::to_string(offNext));
+    }
+    if (offNodeIndex != offHashCount + cHashSize) {
+      return Fail(ReaderFault::Damaged, where + "node index at " + std::to_string(offNodeIndex) +
+                                            ", expected " + std::to_string(offHashCount + cHashSize));
+    }
+    if (offAddrIndex != offNodeIndex + NODE_ENTRY_SIZE * cNodes) {
+      return Fail(ReaderFault::Damaged,
+                  where + "address index at " + std::to_string(offAddrIndex) + ", expected " +
+                      std::to_string(offNodeIndex + NODE_ENTRY_SIZE * cNodes));
+    }
+    offNext = offAddrIndex + 4 * cNodes;
+    if (offNext > cbFile_) {
+      return Fail(ReaderFault::Damaged, where + "its " + std::to_string(cNodes) +
+                                            " entries run past the end of the file (" +
+                                            std::to_string(cbFile_) + " bytes)");
+    }
+  }
+  if (offNext != cbFile_) {
+    return Fail(ReaderFault::Damaged, damaged + "the file is " + std::to_string(cbFile_) +
+                                          " bytes, the index ends at " + std::to_string(offNext));
+  }
   return true;
 }
 
@@ -120,26 +230,26 @@ std::vector<uint8_t> IndexReader::HashCounts(size_t iDesc) {
 std::vector<NodeEntry> IndexReader::NodeIndex(size_t iDesc) {
   if (iDesc >= descs_.size()) return {};
   const NodelistDesc& d = descs_[iDesc];
-  const uint64_t cb = uint64_t{NODE_ENTRY_SIZE} * d.cNodes;
+  const uint32_t cNodes = d.cNodes;
+  const uint64_t cb = uint64_t{NODE_ENTRY_SIZE} * cNodes;
   if (d.offNodeIndex > cbFile_ || cb > cbFile_ - d.offNodeIndex) return {};
   std::vector<uint8_t> raw(cb);
   if (!ReadAt(d.offNodeIndex, raw.data(), cb)) return {};
-  std::vector<NodeEntry> entries(d.cNodes);
-  for (uint32_t j = 0; j < d.cNodes; ++j) {
-    entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
-  }
+  std::vector<NodeEntry> entries(cNodes);
+  for (uint32_t j = 0; j < cNodes; ++j) entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
   return entries;
 }
 
 std::vector<uint32_t> IndexReader::AddressIndex(size_t iDesc) {
   if (iDesc >= descs_.size()) return {};
   const NodelistDesc& d = descs_[iDesc];
-  const uint64_t cb = uint64_t{4} * d.cNodes;
+  const uint32_t cNodes = d.cNodes;
+  const uint64_t cb = uint64_t{4} * cNodes;
   if (d.offAddrIndex > cbFile_ || cb > cbFile_ - d.offAddrIndex) return {};
   std::vector<uint8_t> raw(cb);
   if (!ReadAt(d.offAddrIndex, raw.data(), cb)) return {};
-  std::vector<uint32_t> values(d.cNodes);
-  for (uint32_t j = 0; j < d.cNodes; ++j) values[j] = GetU32(raw.data() + 4 * j);
+  std::vector<uint32_t> values(cNodes);
+  for (uint32_t j = 0; j < cNodes; ++j) values[j] = GetU32(raw.data() + 4 * j);
   return values;
 }
 
@@ -160,22 +270,24 @@ std::vector<std::string> IndexReader::CheckLayout() {
   uint64_t offNext = INDEX_HEADER_SIZE + uint64_t{NODELIST_DESC_SIZE} * descs_.size();
   for (size_t k = 0; k < descs_.size(); ++k) {
     const NodelistDesc& d = descs_[k];
+    const uint64_t offHashCount = d.offHashCount, offNodeIndex = d.offNodeIndex,
+                   offAddrIndex = d.offAddrIndex, cNodes = d.cNodes, cHashSize = d.cHashSize;
     FaultList fault(&faults, k);
-    if (d.offHashCount != offNext) {
-      fault.Add("hash-count table at " + std::to_string(d.offHashCount) + ", expected " +
+    if (offHashCount != offNext) {
+      fault.Add("hash-count table at " + std::to_string(offHashCount) + ", expected " +
                 std::to_string(offNext));
     }
-    if (d.cHashSize != HASH_SIZE) fault.Add("hash size is " + std::to_string(d.cHashSize));
-    if (d.offNodeIndex != uint64_t{d.offHashCount} + d.cHashSize) {
-      fault.Add("node index at " + std::to_string(d.offNodeIndex) + ", expected " +
-                std::to_string(uint64_t{d.offHashCount} + d.cHashSize));
+    if (cHashSize != HASH_SIZE) fault.Add("hash size is " + std::to_string(cHashSize));
+    if (offNodeIndex != offHashCount + cHashSize) {
+      fault.Add("node index at " + std::to_string(offNodeIndex) + ", expected " +
+                std::to_string(offHashCount + cHashSize));
     }
-    const uint64_t cbNodes = uint64_t{NODE_ENTRY_SIZE} * d.cNodes;
-    if (d.offAddrIndex != d.offNodeIndex + cbNodes) {
-      fault.Add("address index at " + std::to_string(d.offAddrIndex) + ", expected " +
-                std::to_string(d.offNodeIndex + cbNodes));
+    const uint64_t cbNodes = NODE_ENTRY_SIZE * cNodes;
+    if (offAddrIndex != offNodeIndex + cbNodes) {
+      fault.Add("address index at " + std::to_string(offAddrIndex) + ", expected " +
+                std::to_string(offNodeIndex + cbNodes));
     }
-    offNext = d.offAddrIndex + uint64_t{4} * d.cNodes;
+    offNext = offAddrIndex + 4 * cNodes;
     if (offNext > cbFile_) {
       fault.Add("the sections run past the end of the file");
       continue;
@@ -184,9 +296,8 @@ std::vector<std::string> IndexReader::CheckLayout() {
     const std::vector<uint8_t> counts = HashCounts(k);
     uint64_t cCounted = 0;
     for (uint8_t c : counts) cCounted += c;
-    if (cCounted != d.cNodes) {
-      fault.Add("hash counts add up to " + std::to_string(cCounted) + ", not " +
-                std::to_string(d.cNodes));
+    if (cCounted != cNodes) {
+      fault.Add("hash counts add up to " + std::to_string(cCounted) + ", not " + std::to_string(cNodes));
     }
 
     // Each bucket's entries in ascending address order.
@@ -195,8 +306,8 @@ std::vector<std::string> IndexReader::CheckLayout() {
     for (size_t b = 0; b < counts.size() && j < nodes.size(); ++b) {
       for (size_t i = 1; i < counts[b] && j + i < nodes.size(); ++i) {
         if (CompareNetAddr(&nodes[j + i - 1].addr, &nodes[j + i].addr) > 0) {
-          fault.Add("bucket " + std::to_string(b) + " has " + AddrText(nodes[j + i].addr) +
-                    " after " + AddrText(nodes[j + i - 1].addr));
+          fault.Add("bucket " + std::to_string(b) + " has " + AddrText(nodes[j + i].addr) + " after " +
+                    AddrText(nodes[j + i - 1].addr));
         }
       }
       j += counts[b];
@@ -221,8 +332,8 @@ std::vector<std::string> IndexReader::CheckLayout() {
       if (pPrev != nullptr) {
         const int order = CompareNetAddr(&pPrev->addr, &cur.addr);
         if (order > 0 || (order == 0 && prevValue > v)) {
-          fault.Add("address index value " + std::to_string(i) + " (" + AddrText(cur.addr) +
-                    " at " + std::to_string(v) + ") comes after " + AddrText(pPrev->addr) + " at " +
+          fault.Add("address index value " + std::to_string(i) + " (" + AddrText(cur.addr) + " at " +
+                    std::to_string(v) + ") comes after " + AddrText(pPrev->addr) + " at " +
                     std::to_string(prevValue));
         }
       }
@@ -243,103 +354,266 @@ std::vector<std::string> IndexReader::CheckLayout() {
   return faults;
 }
 
-std::vector<IndexedNode> IndexReader::FindByAddress(size_t iDesc, const NetAddr& addr) {
-  std::vector<IndexedNode> found;
-  if (iDesc >= descs_.size()) return found;
+const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
+  if (iDesc >= descs_.size()) return nullptr;
+  std::unique_ptr<Sections>& slot = sections_[iDesc];
+  if (!slot) slot = std::make_unique<Sections>();
+  Sections& s = *slot;
+  if (s.fTried) {
+    if (!s.fOk) Fail(ReaderFault::Damaged, s.error);
+    return s.fOk ? &s : nullptr;
+  }
+  s.fTried = true;
+
   const NodelistDesc& d = descs_[iDesc];
-  auto probe = [&](uint32_t j, IndexedNode* pNode) {
-    uint8_t value[4];
-    if (!ReadAt(uint64_t{d.offAddrIndex} + 4ull * j, value, sizeof value)) return false;
-    pNode->offEntry = GetU32(value);
-    return ReadEntry(d, pNode->offEntry, &pNode->entry);
+  const uint64_t offHashCount = d.offHashCount, offNodeIndex = d.offNodeIndex,
+                 offAddrIndex = d.offAddrIndex;
+  const uint32_t cNodes = d.cNodes;
+  const uint16_t cHashSize = d.cHashSize;
+  const std::string where =
+      "damaged index " + path_ + ": descriptor " + std::to_string(iDesc) + ": ";
+  auto fail = [&](const std::string& text) {
+    s.error = where + text;
+    Fail(ReaderFault::Damaged, s.error);
+    return nullptr;
   };
-  // The first value whose entry does not order before addr.
-  uint32_t lo = 0, hi = d.cNodes;
+  auto fits = [&](uint64_t off, uint64_t cb) { return off <= cbFile_ && cb <= cbFile_ - off; };
+  // Every size is checked against the file before anything is allocated.
+  if (cHashSize == 0 || (cHashSize & (cHashSize - 1)) != 0) {
+    return fail("hash size " + std::to_string(cHashSize) + " is not a power of two");
+  }
+  if (!fits(offHashCount, cHashSize)) return fail("the hash-count table lies beyond the end of the file");
+  if (!fits(offNodeIndex, uint64_t{NODE_ENTRY_SIZE} * cNodes)) {
+    return fail("the node index of " + std::to_string(cNodes) + " entries lies beyond the end of the file");
+  }
+  if (!fits(offAddrIndex, uint64_t{4} * cNodes)) {
+    return fail("the address index of " + std::to_string(cNodes) +
+                " values lies beyond the end of the file");
+  }
+
+  std::vector<uint8_t> counts(cHashSize);
+  if (!ReadAt(offHashCount, counts.data(), counts.size())) return fail("can't read the hash-count table");
+  s.starts.reserve(cHashSize + 1u);
+  s.starts.push_back(0);
+  for (uint8_t c : counts) s.starts.push_back(s.starts.back() + c);
+  if (s.starts.back() != cNodes) {
+    return fail("the hash counts add up to " + std::to_string(s.starts.back()) + ", not " +
+                std::to_string(cNodes));
+  }
+
+  std::vector<uint8_t> raw(uint64_t{NODE_ENTRY_SIZE} * cNodes);
+  if (!ReadAt(offNodeIndex, raw.data(), raw.size())) return fail("can't read the node index");
+  s.entries.resize(cNodes);
+  for (uint32_t j = 0; j < cNodes; ++j) s.entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
+
+  raw.resize(uint64_t{4} * cNodes);
+  if (!ReadAt(offAddrIndex, raw.data(), raw.size())) return fail("can't read the address index");
+  s.order.resize(cNodes);
+  s.keys.resize(cNodes);
+  for (uint32_t i = 0; i < cNodes; ++i) {
+    const uint32_t v = GetU32(raw.data() + 4 * i);
+    if (v % NODE_ENTRY_SIZE != 0 || v / NODE_ENTRY_SIZE >= cNodes) {
+      return fail("address index value " + std::to_string(i) + " is " + std::to_string(v) +
+                  ", not an entry of the node index");
+    }
+    s.order[i] = v / NODE_ENTRY_SIZE;
+    s.keys[i] = NetAddrKey(s.entries[s.order[i]].addr);
+  }
+  s.fOk = true;
+  return &s;
+}
+
+const std::vector<NodeEntry>* IndexReader::Entries(size_t iDesc) {
+  const Sections* s = Load(iDesc);
+  return s != nullptr ? &s->entries : nullptr;
+}
+
+bool IndexReader::ProbeAddress(size_t iDesc, uint64_t key, std::vector<IndexedNode>* pOut) {
+  const NodelistDesc& d = descs_[iDesc];
+  const uint64_t offNodeIndex = d.offNodeIndex, offAddrIndex = d.offAddrIndex;
+  const uint32_t cNodes = d.cNodes;
+  const std::string where = "damaged index " + path_ + ": descriptor " + std::to_string(iDesc) + ": ";
+  if (offNodeIndex > cbFile_ || uint64_t{NODE_ENTRY_SIZE} * cNodes > cbFile_ - offNodeIndex ||
+      offAddrIndex > cbFile_ || uint64_t{4} * cNodes > cbFile_ - offAddrIndex) {
+    return Fail(ReaderFault::Damaged, where + "its " + std::to_string(cNodes) +
+                                          " entries lie beyond the end of the file");
+  }
+  // Probe j: the address-index value, checked, then the entry it names.
+  auto probe = [&](uint32_t j, IndexedNode* pNode) {
+    uint8_t raw[NODE_ENTRY_SIZE];
+    if (!ReadAt(offAddrIndex + 4ull * j, raw, 4)) return Fail(ReaderFault::Damaged, where + "can't read the address index");
+    const uint32_t v = GetU32(raw);
+    if (v % NODE_ENTRY_SIZE != 0 || v / NODE_ENTRY_SIZE >= cNodes) {
+      return Fail(ReaderFault::Damaged, where + "address index value " + std::to_string(j) + " is " +
+                                            std::to_string(v) + ", not an entry of the node index");
+    }
+    if (!ReadAt(offNodeIndex + v, raw, NODE_ENTRY_SIZE)) return Fail(ReaderFault::Damaged, where + "can't read the node index");
+    pNode->entry = DecodeNodeEntry(raw);
+    pNode->offEntry = v;
+    return true;
+  };
+  uint32_t lo = 0, hi = cNodes;
   IndexedNode node{};
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
-    if (!probe(mid, &node)) return found;
-    if (CompareNetAddr(&node.entry.addr, &addr) < 0) {
+    if (!probe(mid, &node)) return false;
+    if (NetAddrKey(node.entry.addr) < key) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  for (uint32_t j = lo; j < d.cNodes && probe(j, &node); ++j) {
-    if (CompareNetAddr(&node.entry.addr, &addr) != 0) break;
-    found.push_back(node);
+  for (uint32_t j = lo; j < cNodes; ++j) {
+    if (!probe(j, &node)) return false;
+    if (NetAddrKey(node.entry.addr) != key) break;
+    pOut->push_back(node);
   }
+  return true;
+}
+
+bool IndexReader::FindKeyRange(size_t iDesc, uint64_t keyFirst, uint64_t keyLast,
+                               std::vector<IndexedNode>* pOut) {
+  if (iDesc >= descs_.size()) return false;
+  const bool fLoaded = sections_[iDesc] && sections_[iDesc]->fTried;
+  if (!fLoaded && keyFirst == keyLast && cProbeSearches_[iDesc] < kProbeSearches) {
+    ++cProbeSearches_[iDesc];
+    return ProbeAddress(iDesc, keyFirst, pOut);
+  }
+  const Sections* s = Load(iDesc);
+  if (s == nullptr) return false;
+  // A binary search over the address index, then the run of keys in range.
+  auto it = std::lower_bound(s->keys.begin(), s->keys.end(), keyFirst);
+  for (; it != s->keys.end() && *it <= keyLast; ++it) {
+    const uint32_t j = s->order[static_cast<size_t>(it - s->keys.begin())];
+    pOut->push_back(IndexedNode{s->entries[j], static_cast<uint32_t>(NODE_ENTRY_SIZE * j)});
+  }
+  return true;
+}
+
+bool IndexReader::NextKey(size_t iDesc, uint64_t key, uint64_t* pNext) {
+  const Sections* s = Load(iDesc);
+  if (s == nullptr) return false;
+  auto it = std::lower_bound(s->keys.begin(), s->keys.end(), key);
+  if (it == s->keys.end()) return false;
+  *pNext = *it;
+  return true;
+}
+
+std::vector<IndexedNode> IndexReader::FindByAddress(size_t iDesc, const NetAddr& addr) {
+  std::vector<IndexedNode> found;
+  const uint64_t key = NetAddrKey(addr);
+  FindKeyRange(iDesc, key, key, &found);
   return found;
 }
 
 std::vector<IndexedNode> IndexReader::FindByName(size_t iDesc, const std::string& name,
                                                  bool fVerifyLine) {
   std::vector<IndexedNode> found;
-  if (iDesc >= descs_.size()) return found;
-  const NodelistDesc& d = descs_[iDesc];
-  if (d.cHashSize == 0 || (d.cHashSize & (d.cHashSize - 1)) != 0) return found;
-  std::vector<uint32_t>& starts = bucketStarts_[iDesc];
-  if (starts.empty()) {
-    const std::vector<uint8_t> counts = HashCounts(iDesc);
-    if (counts.empty()) return found;
-    starts.push_back(0);
-    for (uint8_t c : counts) starts.push_back(starts.back() + c);
-  }
+  const Sections* s = Load(iDesc);
+  if (s == nullptr) return found;
+  const uint16_t cHashSize = descs_[iDesc].cHashSize;
 
   std::string key = name;
   for (char& ch : key) {
     if (ch == '_') ch = ' ';
   }
-  const uint16_t h = HashName(key.c_str(), d.cHashSize);
+  const uint16_t h = HashName(key.c_str(), cHashSize);
   const uint8_t chName = key.empty() ? 0 : NameUpper(static_cast<uint8_t>(key[0]));
-  // The bucket's run of the node index, read in one piece.
-  const uint32_t cNodes = d.cNodes;  // a copy: no reference to a packed field
-  const uint32_t cEntries = std::min(starts[h + 1], cNodes) - std::min(starts[h], cNodes);
-  std::vector<uint8_t> run(NODE_ENTRY_SIZE * cEntries);
-  if (!ReadAt(d.offNodeIndex + uint64_t{NODE_ENTRY_SIZE} * starts[h], run.data(), run.size())) {
-    return found;
-  }
-  for (uint32_t i = 0; i < cEntries; ++i) {
-    IndexedNode node{};
-    node.offEntry = static_cast<uint32_t>(NODE_ENTRY_SIZE * (starts[h] + i));
-    node.entry = DecodeNodeEntry(run.data() + NODE_ENTRY_SIZE * i);
-    if (node.entry.chName != chName) continue;
+  // The bucket's run of the node index; Load made the starts add up to the entries.
+  for (uint32_t j = s->starts[h]; j < s->starts[h + 1u]; ++j) {
+    const NodeEntry& e = s->entries[j];
+    if (e.chName != chName) continue;
     if (fVerifyLine) {
       std::string line;
-      if (!ReadLine(iDesc, node.entry.offLine, &line)) continue;
+      if (!ReadLine(iDesc, e.offLine, &line)) continue;
       if (!SameNameIgnoringCase(SysopNameOfLine(line), key)) continue;
     }
-    found.push_back(node);
+    found.push_back(IndexedNode{e, static_cast<uint32_t>(NODE_ENTRY_SIZE * j)});
   }
   return found;
 }
 
+bool IndexReader::OpenList(size_t iDesc) {
+  std::unique_ptr<ListFile>& slot = lists_[iDesc];
+  if (!slot) slot = std::make_unique<ListFile>();
+  ListFile& list = *slot;
+  if (list.fTried) {
+    if (list.fault != ReaderFault::None) return Fail(list.fault, list.error);
+    return true;
+  }
+  list.fTried = true;
+  // The stored path is upper-cased; the name on disk may not be.
+  const std::string path = ListPath(iDesc);
+  const std::string resolved = ResolveCasePath(path.c_str());
+  const int err = list.file.Open(resolved.c_str(), SH_DENYWR);
+  if (err != 0) {
+    list.fault = ReaderFault::ListUnreadable;
+    list.error = "can't open " + path + ": " + std::strerror(err);
+    return Fail(list.fault, list.error);
+  }
+  // Never a line of another issue: the file must be the one compiled, by
+  // the date, time and size that the compiler read from its directory entry.
+  const NodelistDesc& d = descs_[iDesc];
+  const uint16_t wDate = d.wFileDate, wTime = d.wFileTime;
+  const uint32_t cbFile = d.cbFile;
+  uint64_t cbNow = 0;
+  uint16_t wDateNow = 0, wTimeNow = 0;
+  if (!GetFileStamp(resolved.c_str(), &cbNow, &wDateNow, &wTimeNow) || wDateNow != wDate ||
+      wTimeNow != wTime || static_cast<uint32_t>(cbNow) != cbFile ||
+      static_cast<uint32_t>(list.file.Size()) != cbFile) {
+    list.file.Close();
+    list.fault = ReaderFault::OutOfDate;
+    list.error = "index is out of date for " + path + ": run zeduzuv";
+    return Fail(list.fault, list.error);
+  }
+  return true;
+}
+
 bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
   if (iDesc >= descs_.size() || pLine == nullptr) return false;
-  RandomAccessFile& file = listFiles_[iDesc];
-  if (!file.IsOpen()) {
-    // The stored path is upper-cased; the name on disk may not be.
-    const NodelistDesc& d = descs_[iDesc];
-    const std::string path(d.szPath, strnlen(d.szPath, DESC_PATH_SIZE));
-    if (!file.Open(ResolveCasePath(path.c_str()).c_str())) return false;
+  if (!OpenList(iDesc)) return false;
+  ListFile& list = *lists_[iDesc];
+  const SharedReadFile& file = list.file;
+  if (offLine >= file.Size()) {
+    return Fail(ReaderFault::Damaged, "damaged index " + path_ + ": an entry points at offset " +
+                                          std::to_string(offLine) + ", past the end of " +
+                                          ListPath(iDesc));
+  }
+  // A program that reads many lines gets the whole file in memory: the file
+  // cannot change while it is held open.
+  if (!list.fHeld && ++list.cReads > kLinesBeforeHolding && file.Size() <= kHeldListLimit) {
+    list.data.resize(file.Size());
+    if (file.ReadAt(0, list.data.data(), list.data.size()) != static_cast<long long>(list.data.size())) {
+      list.data.clear();
+      return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
+    }
+    list.fHeld = true;
   }
   std::string line;
-  char chunk[512];
-  uint64_t off = offLine;
   bool fLineFeed = false;
-  for (;;) {
-    const long long n = file.ReadAt(off, chunk, sizeof chunk);
-    if (n < 0) return false;
-    if (n == 0) break;
-    const auto* lf = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(n)));
-    line.append(chunk, lf != nullptr ? static_cast<size_t>(lf - chunk) : static_cast<size_t>(n));
-    if (lf != nullptr) {
-      fLineFeed = true;
-      break;
+  if (list.fHeld) {
+    const char* p = list.data.data() + offLine;
+    const size_t cbRest = std::min<size_t>(list.data.size() - offLine, kLineLimit + 1);
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', cbRest));
+    fLineFeed = lf != nullptr;
+    line.assign(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);
+  } else {
+    char chunk[512];
+    uint64_t off = offLine;
+    while (line.size() < kLineLimit) {
+      const long long n = file.ReadAt(off, chunk, sizeof chunk);
+      if (n < 0) return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
+      if (n == 0) break;
+      const auto* lf = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(n)));
+      line.append(chunk, lf != nullptr ? static_cast<size_t>(lf - chunk) : static_cast<size_t>(n));
+      if (lf != nullptr) {
+        fLineFeed = true;
+        break;
+      }
+      off += static_cast<uint64_t>(n);
     }
-    off += static_cast<uint64_t>(n);
   }
-  if (!fLineFeed && line.empty()) return false;  // at or beyond the end of the file
+  if (line.size() > kLineLimit) line.resize(kLineLimit);
   const size_t ctrlZ = line.find(kCtrlZ);
   if (ctrlZ != std::string::npos) {
     line.resize(ctrlZ);

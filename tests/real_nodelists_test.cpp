@@ -14,6 +14,7 @@
 #include "index/sysop_name.h"
 #include "e2e_harness.h"
 #include "util/net_addr.h"
+#include "zeduzuv/zeduzuv.h"
 
 namespace {
 
@@ -206,6 +207,38 @@ TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
                     << ", by name: " << Contains(index.FindByName(0, want.name, true), offEntry);
     }
   }
+
+  // The same entries through the C library that the look-up program uses:
+  // by address with the line read back, and by sysop name.
+  zdz_index* idx = nullptr;
+  ASSERT_EQ(zdz_open((dir / "OUT.NDX").c_str(), 0, &idx), ZDZ_OK) << zdz_error(idx);
+  auto holds = [](zdz_matches* m, uint32_t offLine) {
+    for (size_t i = 0; i < zdz_count(m); ++i) {
+      if (zdz_entry_at(m, i)->line_offset == offLine && zdz_entry_at(m, i)->file == 0) return i;
+    }
+    return zdz_count(m);
+  };
+  cFaults = 0;
+  for (size_t i = 0; i < model.size() && cFaults < 10; ++i) {
+    const ModelEntry& want = model[i];
+    const zdz_address a = {want.addr.zone, want.addr.net, want.addr.node, want.addr.point};
+    zdz_matches* byAddress = nullptr;
+    zdz_matches* byName = nullptr;
+    zdz_fields f{};
+    const bool fOk = zdz_find(idx, &a, 0, &byAddress) == ZDZ_OK &&
+                     holds(byAddress, want.offLine) < zdz_count(byAddress) &&
+                     zdz_read_fields(idx, byAddress, holds(byAddress, want.offLine), &f) == ZDZ_OK &&
+                     f.line == want.line && f.sysop == want.name &&
+                     zdz_find_name(idx, want.name.c_str(), &byName) == ZDZ_OK &&
+                     holds(byName, want.offLine) < zdz_count(byName);
+    if (!fOk) {
+      ++cFaults;
+      ADD_FAILURE() << "line at " << want.offLine << ": " << want.line << "\n  " << zdz_error(idx);
+    }
+    zdz_free_matches(byAddress);
+    zdz_free_matches(byName);
+  }
+  zdz_close(idx);
 }
 
 INSTANTIATE_TEST_SUITE_P(Real, RealNodelists, ::testing::ValuesIn(kRealFiles));

@@ -1,0 +1,85 @@
+#include "config/config_location.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "util/char_tables.h"
+#include "util/messages.h"
+#include "util/path_ops.h"
+#include "util/platform/case_path.h"
+#include "util/platform/dos_text_reader.h"
+#include "util/platform/full_path.h"
+#include "util/platform/shared_open.h"
+
+std::string ProgramDirectory(const char* pszArgv0) {
+  char szProgram[PATH_SIZE] = {};
+  if (!GetProgramPath(szProgram) && pszArgv0 != nullptr) {
+    CopyPadded(szProgram, pszArgv0, PATH_SIZE - 1);
+  }
+  char szDrive[PATH_DRIVE_SIZE];
+  char szDir[PATH_COMPONENT_SIZE];
+  SplitPath(szProgram, szDrive, szDir, nullptr, nullptr);
+  char szJoined[PATH_WORK_SIZE] = {};
+  MergePath(szJoined, szDrive, szDir, nullptr, nullptr);
+  szJoined[PATH_SIZE - 1] = '\0';
+  char szFull[PATH_SIZE] = {};
+  if (!GetFullPath(szFull, szJoined)) CopyPadded(szFull, szJoined, PATH_SIZE);
+  return std::string(szFull, strnlen(szFull, PATH_SIZE));
+}
+
+std::string ConfigFileChoice(const char* pszOption, const std::string& programDir) {
+  const char* pszEnv = std::getenv("ZYLCFG");
+  if (pszOption != nullptr) return pszOption;
+  if (pszEnv != nullptr && pszEnv[0] != '\0') return pszEnv;
+  if (PathExists(DEFAULT_CONFIG_NAME)) return DEFAULT_CONFIG_NAME;
+  return programDir + DEFAULT_CONFIG_NAME;
+}
+
+bool NodeIndexPathOf(const char* pszArgument, std::string* pPath) {
+  const char* p = pszArgument;
+  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
+  const size_t cchPath = static_cast<size_t>(p - pszArgument);
+  if (cchPath >= PATH_SIZE - 1) return false;
+  char szOut[PATH_SIZE] = {};
+  char szWork[PATH_WORK_SIZE];
+  if (!CompleteUserPath(szOut, pszArgument, static_cast<uint32_t>(cchPath), ".NDX", szWork)) return false;
+  *pPath = szOut;
+  return true;
+}
+
+bool ReadConfiguredIndexPath(const char* pszCfgFile, std::string* pPath, std::string* pError) {
+  pPath->clear();
+  FILE* pfile = OpenShared(pszCfgFile, "rt", SH_DENYWR);
+  if (pfile == nullptr) {
+    *pError = std::string("can't open configuration file ") + pszCfgFile + ": " + std::strerror(errno);
+    return false;
+  }
+  DosTextReader reader(pfile, 16 * 1024);
+  bool fOk = true;
+  while (fOk && reader.ReadLine()) {
+    // The line as the compiler reads it: up to a NUL, blanks trimmed, the
+    // keyword up to the first blank, in any letter case.
+    const std::string_view body = reader.Body();
+    std::string line(body.data(), strnlen(body.data(), body.size()));
+    while (!line.empty() && IsSpaceChar(line.back())) line.pop_back();
+    const char* p = line.c_str();
+    if (SkipSpace(&p) == '\0') continue;
+    const char* pszKey = p;
+    while (*p != '\0' && !IsSpaceChar(*p)) ++p;
+    std::string key(pszKey, static_cast<size_t>(p - pszKey));
+    UpcaseString(key.data());
+    if (key != "NODEINDEX") continue;
+    SkipSpace(&p);
+    if (!NodeIndexPathOf(p, pPath)) {
+      *pError = std::string("invalid NODEINDEX path in ") + pszCfgFile + ": '" + p + "'";
+      fOk = false;
+    }
+  }
+  if (fOk && reader.Error()) {
+    *pError = std::string("can't read configuration file ") + pszCfgFile;
+    fOk = false;
+  }
+  std::fclose(pfile);
+  return fOk;
+}

@@ -1,0 +1,137 @@
+/* zeduzuv.h - reading a zeduzuv nodelist index from C (and C++).
+ *
+ *   zdz_index *idx;
+ *   if (zdz_open("/var/spool/fido/zeduzuv.ndx", 5, &idx) != ZDZ_OK) {
+ *     fprintf(stderr, "%s\n", zdz_error(idx));
+ *   }
+ *   zdz_matches *m;
+ *   if (zdz_find_address(idx, "2:5020/52", ZDZ_FIND_BOSS, &m) == ZDZ_OK) {
+ *     for (size_t i = 0; i < zdz_count(m); ++i) {
+ *       zdz_fields f;
+ *       if (zdz_read_fields(idx, m, i, &f) == ZDZ_OK) printf("%s\n", f.sysop);
+ *     }
+ *     zdz_free_matches(m);
+ *   }
+ *   zdz_close(idx);
+ *
+ * Every function that can fail returns a zdz_status; zdz_error() gives the
+ * text of the last failure of that index. The index file is opened the way
+ * the compiler shares it: other programs may read it meanwhile, nobody may
+ * write it; while a build holds it the open is retried one second apart.
+ * Lines are read from the nodelist files that the index names, and only
+ * while each file's date, time and size are still those of the build.
+ * An index handle is for one thread at a time. The layout of the file is
+ * described in docs/index-format.md. */
+#ifndef ZEDUZUV_ZEDUZUV_H
+#define ZEDUZUV_ZEDUZUV_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum zdz_status {
+  ZDZ_OK = 0,
+  ZDZ_E_ARGUMENT = 1,    /* a null pointer, a malformed address or an entry number out of range */
+  ZDZ_E_OPEN = 2,        /* the index file cannot be opened */
+  ZDZ_E_BUSY = 3,        /* a build held the index through every retry */
+  ZDZ_E_INCOMPLETE = 4,  /* the header is zero: a build was interrupted; run zeduzuv */
+  ZDZ_E_DAMAGED = 5,     /* not a sound index of this format version */
+  ZDZ_E_OUT_OF_DATE = 6, /* a nodelist changed after the build; run zeduzuv */
+  ZDZ_E_LIST = 7,        /* a nodelist file cannot be opened or read */
+  ZDZ_E_MEMORY = 8       /* out of memory */
+} zdz_status;
+
+/* The kind of an entry: the type byte of the index. */
+#define ZDZ_TYPE_NODE 0x00
+#define ZDZ_TYPE_ZONE 0x01
+#define ZDZ_TYPE_REGION 0x02
+#define ZDZ_TYPE_HOST 0x04
+#define ZDZ_TYPE_HUB 0x08
+#define ZDZ_TYPE_HOLD 0x10
+#define ZDZ_TYPE_DOWN 0x20
+#define ZDZ_TYPE_PVT 0x40
+#define ZDZ_TYPE_POINT 0x80
+
+/* A wildcard part of an address pattern. */
+#define ZDZ_ANY (-1L)
+
+/* An address pattern: each part a number (0 to 65535) or ZDZ_ANY. Once a
+ * part other than the zone is ZDZ_ANY, every later part is ZDZ_ANY too. */
+typedef struct zdz_address {
+  long zone, net, node, point;
+} zdz_address;
+
+/* One entry found. */
+typedef struct zdz_entry {
+  uint16_t zone, net, node, point;
+  uint8_t type;          /* ZDZ_TYPE_* */
+  uint8_t is_boss;       /* 1: found by ZDZ_FIND_BOSS in place of an unlisted point */
+  unsigned file;         /* the nodelist file, 0 to zdz_file_count() - 1 */
+  uint32_t line_offset;  /* byte offset of its line in that file */
+} zdz_entry;
+
+/* The fields of an entry's nodelist line, each NUL-terminated, '_' turned
+ * into blanks except in line; valid until zdz_free_matches(). */
+typedef struct zdz_fields {
+  const char *line;      /* the line exactly as stored, without its line end */
+  const char *keyword;   /* first field: Zone, Region, Host, Hub, Pvt, Hold, Down, Point or empty */
+  const char *system;
+  const char *location;
+  const char *sysop;
+  const char *phone;
+  const char *speed;
+  const char *flags;     /* the rest of the line, commas included */
+} zdz_fields;
+
+typedef struct zdz_index zdz_index;
+typedef struct zdz_matches zdz_matches;
+
+/* Opens an index and checks its header and layout. *out is set whenever
+ * memory allows, also on failure (for zdz_error); zdz_close() it in any case.
+ * retries: further attempts, one second apart, while a build holds the file. */
+int zdz_open(const char *path, unsigned retries, zdz_index **out);
+void zdz_close(zdz_index *idx);
+/* The text of the last failure ("" after success); never null. */
+const char *zdz_error(const zdz_index *idx);
+
+/* The nodelist and pointlist files of the index, in configuration order. */
+unsigned zdz_file_count(const zdz_index *idx);
+const char *zdz_file_path(const zdz_index *idx, unsigned file); /* null when out of range */
+int zdz_file_is_pointlist(const zdz_index *idx, unsigned file);
+
+/* Reads an address pattern: "2:5020/52", "2:5020/52.1", "5020/52" (every
+ * zone), "2:5020" (the net), and a trailing "*": "2:5020/52.*" (the node and
+ * its points), "2:5020/" followed by "*",
+ * "2:" followed by "*", and "*" alone. ZDZ_E_ARGUMENT when malformed. */
+int zdz_parse_address(const char *text, zdz_address *out);
+
+/* With ZDZ_FIND_BOSS, a point that is not listed gives its boss node's
+ * entries instead, marked with is_boss. */
+#define ZDZ_FIND_BOSS 1
+
+/* Every entry matching the pattern, over every file, in address order. */
+int zdz_find(zdz_index *idx, const zdz_address *pattern, int flags, zdz_matches **out);
+int zdz_find_address(zdz_index *idx, const char *text, int flags, zdz_matches **out);
+/* Every entry whose sysop name is exactly name (letter case, '_' and blank aside). */
+int zdz_find_name(zdz_index *idx, const char *name, zdz_matches **out);
+/* Every entry whose sysop name holds text as a word or the start of a word. */
+int zdz_search_name(zdz_index *idx, const char *text, zdz_matches **out);
+
+size_t zdz_count(const zdz_matches *m);
+const zdz_entry *zdz_entry_at(const zdz_matches *m, size_t i); /* null when out of range */
+/* Reads the line of match i and splits it into fields. */
+int zdz_read_fields(zdz_index *idx, zdz_matches *m, size_t i, zdz_fields *out);
+void zdz_free_matches(zdz_matches *m);
+
+/* "Zone", "Region", "Host", "Hub", "Pvt", "Hold", "Down", "node", "point";
+ * "?" for any other value. */
+const char *zdz_type_name(unsigned type);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZEDUZUV_ZEDUZUV_H */

@@ -1,0 +1,262 @@
+// The C interface of the reader (include/zeduzuv/zeduzuv.h).
+#include "zeduzuv/zeduzuv.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "index/address_pattern.h"
+#include "index/index_reader.h"
+#include "index/name_search.h"
+#include "index/nodelist_fields.h"
+#include "index/sysop_name.h"
+
+struct zdz_index {
+  IndexReader reader;
+  std::string error;
+  std::vector<IndexedNode> found;  // scratch of the look-ups
+};
+
+struct zdz_matches {
+  struct Read {
+    bool fDone = false;
+    std::string line;
+    NodelistFields fields;
+  };
+  std::vector<zdz_entry> entries;
+  std::vector<Read> reads;  // per entry, made and filled by zdz_read_fields
+};
+
+namespace {
+
+int StatusOf(ReaderFault fault) {
+  switch (fault) {
+    case ReaderFault::None: return ZDZ_OK;
+    case ReaderFault::CantOpen: return ZDZ_E_OPEN;
+    case ReaderFault::Busy: return ZDZ_E_BUSY;
+    case ReaderFault::Incomplete: return ZDZ_E_INCOMPLETE;
+    case ReaderFault::Damaged: return ZDZ_E_DAMAGED;
+    case ReaderFault::OutOfDate: return ZDZ_E_OUT_OF_DATE;
+    case ReaderFault::ListUnreadable: return ZDZ_E_LIST;
+  }
+  return ZDZ_E_DAMAGED;
+}
+
+int ReaderFailure(zdz_index* idx) {
+  idx->error = idx->reader.Error();
+  const int status = StatusOf(idx->reader.Fault());
+  return status == ZDZ_OK ? ZDZ_E_DAMAGED : status;
+}
+
+int Argument(zdz_index* idx, const std::string& text) {
+  if (idx != nullptr) idx->error = text;
+  return ZDZ_E_ARGUMENT;
+}
+
+zdz_entry EntryOf(const IndexedNode& n, size_t iDesc, bool fBoss) {
+  zdz_entry e{};
+  e.zone = n.entry.addr.zone;
+  e.net = n.entry.addr.net;
+  e.node = n.entry.addr.node;
+  e.point = n.entry.addr.point;
+  e.type = n.entry.bType;
+  e.is_boss = fBoss ? 1 : 0;
+  e.file = static_cast<unsigned>(iDesc);
+  e.line_offset = n.entry.offLine;
+  return e;
+}
+
+uint64_t KeyOf(const zdz_entry& e) {
+  return (uint64_t{e.zone} << 48) | (uint64_t{e.net} << 32) | (uint64_t{e.node} << 16) | e.point;
+}
+
+// Hands the entries over in address order, those of earlier files first
+// among equal addresses.
+int Deliver(zdz_index* idx, std::vector<zdz_entry>&& entries, zdz_matches** out) {
+  auto before = [](const zdz_entry& a, const zdz_entry& b) { return KeyOf(a) < KeyOf(b); };
+  if (!std::is_sorted(entries.begin(), entries.end(), before)) {
+    std::stable_sort(entries.begin(), entries.end(), before);
+  }
+  auto* m = new (std::nothrow) zdz_matches;
+  if (m == nullptr) {
+    idx->error = "out of memory";
+    return ZDZ_E_MEMORY;
+  }
+  m->entries = std::move(entries);
+  *out = m;
+  idx->error.clear();
+  return ZDZ_OK;
+}
+
+// The entries of every file matching the pattern.
+int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<zdz_entry>* pOut) {
+  IndexReader& r = idx->reader;
+  std::vector<IndexedNode>& found = idx->found;
+  for (size_t k = 0; k < r.Descriptors().size(); ++k) {
+    found.clear();
+    r.ClearError();
+    uint64_t first = 0, last = 0;
+    if (pat.zone != AddressPattern::kAny) {
+      PatternKeyRange(pat, static_cast<uint16_t>(pat.zone), &first, &last);
+      if (!r.FindKeyRange(k, first, last, &found)) return ReaderFailure(idx);
+    } else {
+      // Every zone: one run of the address order per zone.
+      for (uint32_t zone = 0; zone <= 0xFFFF; ++zone) {
+        PatternKeyRange(pat, static_cast<uint16_t>(zone), &first, &last);
+        uint64_t next = 0;
+        if (!r.NextKey(k, first, &next)) {
+          if (r.Fault() != ReaderFault::None) return ReaderFailure(idx);
+          break;
+        }
+        zone = static_cast<uint32_t>(next >> 48);
+        PatternKeyRange(pat, static_cast<uint16_t>(zone), &first, &last);
+        if (!r.FindKeyRange(k, first, last, &found)) return ReaderFailure(idx);
+      }
+    }
+    for (const IndexedNode& n : found) pOut->push_back(EntryOf(n, k, fBoss));
+  }
+  return ZDZ_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int zdz_open(const char* path, unsigned retries, zdz_index** out) {
+  if (out == nullptr) return ZDZ_E_ARGUMENT;
+  *out = new (std::nothrow) zdz_index;
+  if (*out == nullptr) return ZDZ_E_MEMORY;
+  zdz_index* idx = *out;
+  if (path == nullptr || path[0] == '\0') return Argument(idx, "no index path given");
+  if (!idx->reader.Open(path, retries) || !idx->reader.Validate()) return ReaderFailure(idx);
+  return ZDZ_OK;
+}
+
+void zdz_close(zdz_index* idx) { delete idx; }
+
+const char* zdz_error(const zdz_index* idx) {
+  if (idx == nullptr) return "no index (out of memory or a null argument)";
+  return idx->error.c_str();
+}
+
+unsigned zdz_file_count(const zdz_index* idx) {
+  return idx == nullptr ? 0 : static_cast<unsigned>(idx->reader.Descriptors().size());
+}
+
+const char* zdz_file_path(const zdz_index* idx, unsigned file) {
+  if (idx == nullptr || file >= idx->reader.Descriptors().size()) return nullptr;
+  // The descriptors hold their NUL-terminated paths (checked on open).
+  return idx->reader.Descriptors()[file].szPath;
+}
+
+int zdz_file_is_pointlist(const zdz_index* idx, unsigned file) {
+  if (idx == nullptr || file >= idx->reader.Descriptors().size()) return 0;
+  return (idx->reader.Descriptors()[file].wFlags & DESC_POINTLIST) != 0 ? 1 : 0;
+}
+
+int zdz_parse_address(const char* text, zdz_address* out) {
+  AddressPattern pat;
+  if (out == nullptr || !ParseAddressPattern(text, &pat)) return ZDZ_E_ARGUMENT;
+  *out = zdz_address{pat.zone, pat.net, pat.node, pat.point};
+  return ZDZ_OK;
+}
+
+int zdz_find(zdz_index* idx, const zdz_address* pattern, int flags, zdz_matches** out) {
+  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  *out = nullptr;
+  if (pattern == nullptr) return Argument(idx, "no address pattern given");
+  AddressPattern pat;
+  pat.zone = pattern->zone;
+  pat.net = pattern->net;
+  pat.node = pattern->node;
+  pat.point = pattern->point;
+  if (!IsValidAddressPattern(pat)) return Argument(idx, "malformed address pattern");
+  std::vector<zdz_entry> entries;
+  if (const int rc = Collect(idx, pat, false, &entries); rc != ZDZ_OK) return rc;
+  // An unlisted point: its boss node.
+  if (entries.empty() && (flags & ZDZ_FIND_BOSS) != 0 && IsSingleAddress(pat) && pat.point != 0) {
+    pat.point = 0;
+    if (const int rc = Collect(idx, pat, true, &entries); rc != ZDZ_OK) return rc;
+  }
+  return Deliver(idx, std::move(entries), out);
+}
+
+int zdz_find_address(zdz_index* idx, const char* text, int flags, zdz_matches** out) {
+  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  *out = nullptr;
+  zdz_address pattern;
+  if (zdz_parse_address(text, &pattern) != ZDZ_OK) {
+    return Argument(idx, std::string("malformed address: '") + (text ? text : "") + "'");
+  }
+  return zdz_find(idx, &pattern, flags, out);
+}
+
+int zdz_find_name(zdz_index* idx, const char* name, zdz_matches** out) {
+  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  *out = nullptr;
+  if (name == nullptr) return Argument(idx, "no name given");
+  IndexReader& r = idx->reader;
+  std::vector<zdz_entry> entries;
+  for (size_t k = 0; k < r.Descriptors().size(); ++k) {
+    r.ClearError();
+    const std::vector<IndexedNode> found = r.FindByName(k, name, true);
+    if (r.Fault() != ReaderFault::None) return ReaderFailure(idx);
+    for (const IndexedNode& n : found) entries.push_back(EntryOf(n, k, false));
+  }
+  return Deliver(idx, std::move(entries), out);
+}
+
+int zdz_search_name(zdz_index* idx, const char* text, zdz_matches** out) {
+  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  *out = nullptr;
+  if (text == nullptr || text[0] == '\0') return Argument(idx, "no search text given");
+  IndexReader& r = idx->reader;
+  const std::string want(text);
+  std::vector<zdz_entry> entries;
+  std::string line;
+  for (size_t k = 0; k < r.Descriptors().size(); ++k) {
+    const std::vector<NodeEntry>* all = r.Entries(k);
+    if (all == nullptr) return ReaderFailure(idx);
+    for (size_t j = 0; j < all->size(); ++j) {
+      const NodeEntry& e = (*all)[j];
+      if (!r.ReadLine(k, e.offLine, &line)) return ReaderFailure(idx);
+      if (!NameHasWordPrefix(SysopNameOfLine(line), want)) continue;
+      entries.push_back(EntryOf(IndexedNode{e, static_cast<uint32_t>(NODE_ENTRY_SIZE * j)}, k, false));
+    }
+  }
+  return Deliver(idx, std::move(entries), out);
+}
+
+size_t zdz_count(const zdz_matches* m) { return m == nullptr ? 0 : m->entries.size(); }
+
+const zdz_entry* zdz_entry_at(const zdz_matches* m, size_t i) {
+  if (m == nullptr || i >= m->entries.size()) return nullptr;
+  return &m->entries[i];
+}
+
+int zdz_read_fields(zdz_index* idx, zdz_matches* m, size_t i, zdz_fields* out) {
+  if (idx == nullptr || m == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (i >= m->entries.size()) return Argument(idx, "no match " + std::to_string(i));
+  if (m->reads.empty()) m->reads.resize(m->entries.size());
+  zdz_matches::Read& read = m->reads[i];
+  if (!read.fDone) {
+    const zdz_entry& e = m->entries[i];
+    if (!idx->reader.ReadLine(e.file, e.line_offset, &read.line)) return ReaderFailure(idx);
+    read.fields = SplitNodelistLine(read.line);
+    read.fDone = true;
+  }
+  const NodelistFields& f = read.fields;
+  *out = zdz_fields{read.line.c_str(), f.keyword.c_str(), f.system.c_str(), f.location.c_str(),
+                    f.sysop.c_str(),   f.phone.c_str(),   f.speed.c_str(),  f.flags.c_str()};
+  idx->error.clear();
+  return ZDZ_OK;
+}
+
+void zdz_free_matches(zdz_matches* m) { delete m; }
+
+const char* zdz_type_name(unsigned type) {
+  return type > 0xFF ? "?" : EntryKindName(static_cast<uint8_t>(type));
+}
+
+}  // extern "C"

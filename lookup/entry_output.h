@@ -1,0 +1,32 @@
+// How the look-up program shows the entries it found: aligned columns, the
+// raw nodelist lines, or one JSON object per line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lookup/codepage.h"
+
+enum class OutputFormat { Columns, Raw, Json };
+
+struct FoundEntry {
+  uint16_t zone = 0, net = 0, node = 0, point = 0;
+  std::string kind;      // Zone, Region, Host, Hub, Pvt, Hold, Down, node, point
+  std::string line;      // as stored
+  std::string system, location, sysop, phone, speed, flags;  // '_' as blanks
+  std::string file;      // the nodelist it came from
+  std::string bossOf;    // the unlisted point it stands for, or empty
+};
+
+// "2:5020/52" for a node, "2:5020/52.1" for a point.
+std::string AddressText(uint16_t zone, uint16_t net, uint16_t node, uint16_t point);
+
+// Writes the entries to pfile. Columns are as wide as their widest text.
+void WriteEntries(const std::vector<FoundEntry>& entries, OutputFormat format, Codepage codepage,
+                  FILE* pfile);
+
+// The text as a JSON string: the code page decoded to UTF-8, quotes,
+// backslashes and control characters escaped.
+std::string JsonString(const std::string& text, Codepage codepage);

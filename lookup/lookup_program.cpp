@@ -1,0 +1,208 @@
+#include "lookup/lookup_program.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lookup/codepage.h"
+#include "lookup/entry_output.h"
+#include "lookup/index_location.h"
+#include "zeduzuv/zeduzuv.h"
+
+namespace {
+
+constexpr const char* kProgram = "zeduzuv-lookup";
+constexpr int kExitFound = 0, kExitMissing = 1, kExitTrouble = 2;
+constexpr long kMaxWait = 3600;
+
+const char kUsage[] =
+    "Usage: zeduzuv-lookup [-I INDEX] [-C CONFIG] [--raw | --json] [--boss] [--exists] QUERY...\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --name \"SYSOP NAME\" | --search TEXT\n"
+    "\n"
+    "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
+    "nodelist entries, one line each.\n"
+    "\n"
+    "Queries:\n"
+    "  2:5020/52      a node              2:5020/52.1    a point\n"
+    "  5020/52        the node in every zone\n"
+    "  2:5020/52.*    the node and its points\n"
+    "  2:5020/* or 2:5020   the net    2:*  the zone    *  everything\n"
+    "\n"
+    "Options:\n"
+    "  -n, --name NAME      entries whose sysop is NAME (letter case, '_' and blank aside)\n"
+    "  -s, --search TEXT    entries whose sysop name has a word starting with TEXT\n"
+    "  -b, --boss           a point that is not listed gives its boss node, marked as such\n"
+    "  -e, --exists         print nothing; only the exit status answers\n"
+    "  -r, --raw            print each nodelist line exactly as stored\n"
+    "  -j, --json           print one JSON object per line\n"
+    "      --codepage CP    code page of the nodelists for --json: cp437 (default) or cp866\n"
+    "  -I, --index FILE     the index file (default extension .NDX)\n"
+    "  -C, --config FILE    the configuration whose NODEINDEX names the index\n"
+    "  -w, --wait N         while a build holds the index, retry N times a second apart (default 5)\n"
+    "  -h, --help           show this text and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Without -I the index is the one zeduzuv uses: NODEINDEX of the configuration\n"
+    "given by -C, else by ZYLCFG, else ZEDUZUV.CFG in the current directory, else\n"
+    "beside the program; without NODEINDEX, ZEDUZUV.NDX beside the program.\n"
+    "\n"
+    "Exit status: 0 when every query matched, 1 when some query matched nothing,\n"
+    "2 for a usage error or an index that cannot be used (busy, incomplete,\n"
+    "damaged, or out of date with its nodelists).\n";
+
+enum class QueryKind { Address, Name, Search };
+
+struct Query {
+  QueryKind kind;
+  std::string text;
+};
+
+int UsageError(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, text.c_str(), kProgram);
+  return kExitTrouble;
+}
+
+int IndexTrouble(const zdz_index* idx) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, zdz_error(idx));
+  return kExitTrouble;
+}
+
+FoundEntry EntryOf(const zdz_index* idx, const zdz_entry& e, const zdz_fields& f, const Query& q) {
+  FoundEntry out;
+  out.zone = e.zone;
+  out.net = e.net;
+  out.node = e.node;
+  out.point = e.point;
+  out.kind = zdz_type_name(e.type);
+  out.line = f.line;
+  out.system = f.system;
+  out.location = f.location;
+  out.sysop = f.sysop;
+  out.phone = f.phone;
+  out.speed = f.speed;
+  out.flags = f.flags;
+  const char* pszFile = zdz_file_path(idx, e.file);
+  out.file = pszFile != nullptr ? pszFile : "";
+  if (e.is_boss) out.bossOf = q.text;
+  return out;
+}
+
+}  // namespace
+
+int RunLookup(int argc, char** argv) {
+  enum { kOptCodepage = 1000 };
+  static const option kOptions[] = {
+      {"index", required_argument, nullptr, 'I'},  {"config", required_argument, nullptr, 'C'},
+      {"raw", no_argument, nullptr, 'r'},          {"json", no_argument, nullptr, 'j'},
+      {"codepage", required_argument, nullptr, kOptCodepage},
+      {"boss", no_argument, nullptr, 'b'},         {"exists", no_argument, nullptr, 'e'},
+      {"name", required_argument, nullptr, 'n'},   {"search", required_argument, nullptr, 's'},
+      {"wait", required_argument, nullptr, 'w'},   {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+  };
+  const char* pszIndex = nullptr;
+  const char* pszConfig = nullptr;
+  OutputFormat format = OutputFormat::Columns;
+  bool fRaw = false, fJson = false, fBoss = false, fExists = false;
+  Codepage codepage = Codepage::Cp437;
+  unsigned cRetries = 5;
+  std::vector<Query> queries;
+
+  optind = 1;
+  opterr = 0;
+  int opt;
+  while ((opt = getopt_long(argc, argv, ":I:C:rjben:s:w:hV", kOptions, nullptr)) != -1) {
+    switch (opt) {
+      case 'I': pszIndex = optarg; break;
+      case 'C': pszConfig = optarg; break;
+      case 'r': fRaw = true; break;
+      case 'j': fJson = true; break;
+      case 'b': fBoss = true; break;
+      case 'e': fExists = true; break;
+      case 'n': queries.push_back({QueryKind::Name, optarg}); break;
+      case 's': queries.push_back({QueryKind::Search, optarg}); break;
+      case kOptCodepage:
+        if (!CodepageByName(optarg, &codepage)) {
+          return UsageError(std::string("unknown code page: '") + optarg + "' (cp437 or cp866)");
+        }
+        break;
+      case 'w': {
+        char* pEnd = nullptr;
+        const long n = std::strtol(optarg, &pEnd, 10);
+        if (optarg[0] < '0' || optarg[0] > '9' || *pEnd != '\0' || n > kMaxWait) {
+          return UsageError(std::string("invalid --wait count: '") + optarg + "'");
+        }
+        cRetries = static_cast<unsigned>(n);
+        break;
+      }
+      case 'h': std::fputs(kUsage, stdout); return kExitFound;
+      case 'V': std::printf("%s %s\n", kProgram, ZEDUZUV_VERSION); return kExitFound;
+      case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default: {
+        const std::string bad = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+        return UsageError("unknown option '" + bad + "'");
+      }
+    }
+  }
+  if (fRaw && fJson) return UsageError("--raw and --json exclude each other");
+  if (fRaw) format = OutputFormat::Raw;
+  if (fJson) format = OutputFormat::Json;
+  for (int i = optind; i < argc; ++i) queries.push_back({QueryKind::Address, argv[i]});
+  if (queries.empty()) return UsageError("no query given");
+  for (const Query& q : queries) {
+    zdz_address pattern;
+    if (q.kind == QueryKind::Address && zdz_parse_address(q.text.c_str(), &pattern) != ZDZ_OK) {
+      return UsageError("malformed address: '" + q.text + "'");
+    }
+    if (q.kind != QueryKind::Address && q.text.empty()) return UsageError("empty sysop name");
+  }
+
+  std::string indexPath, error;
+  if (!LocateLookupIndex(pszIndex, pszConfig, argc > 0 ? argv[0] : nullptr, &indexPath, &error)) {
+    return UsageError(error);
+  }
+  zdz_index* idx = nullptr;
+  if (zdz_open(indexPath.c_str(), cRetries, &idx) != ZDZ_OK) {
+    const int rc = IndexTrouble(idx);
+    zdz_close(idx);
+    return rc;
+  }
+
+  int status = kExitFound;
+  std::vector<FoundEntry> found;
+  for (const Query& q : queries) {
+    zdz_matches* m = nullptr;
+    int rc = ZDZ_OK;
+    switch (q.kind) {
+      case QueryKind::Address:
+        rc = zdz_find_address(idx, q.text.c_str(), fBoss ? ZDZ_FIND_BOSS : 0, &m);
+        break;
+      case QueryKind::Name: rc = zdz_find_name(idx, q.text.c_str(), &m); break;
+      case QueryKind::Search: rc = zdz_search_name(idx, q.text.c_str(), &m); break;
+    }
+    // Every entry's line is read, also for --exists: a nodelist that changed
+    // since the build answers nothing.
+    for (size_t i = 0; rc == ZDZ_OK && i < zdz_count(m); ++i) {
+      zdz_fields fields;
+      rc = zdz_read_fields(idx, m, i, &fields);
+      if (rc == ZDZ_OK) found.push_back(EntryOf(idx, *zdz_entry_at(m, i), fields, q));
+    }
+    const size_t cMatches = zdz_count(m);
+    zdz_free_matches(m);
+    if (rc != ZDZ_OK) {
+      const int trouble = IndexTrouble(idx);
+      zdz_close(idx);
+      return trouble;
+    }
+    if (cMatches == 0) {
+      status = kExitMissing;
+      if (!fExists) std::fprintf(stderr, "%s: nothing found for '%s'\n", kProgram, q.text.c_str());
+    }
+  }
+  zdz_close(idx);
+  if (!fExists) WriteEntries(found, format, codepage, stdout);
+  return status;
+}
