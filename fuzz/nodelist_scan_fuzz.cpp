@@ -13,6 +13,7 @@
 #include "driver/run_state.h"
 #include "fuzz_support.h"
 #include "index/index_reader.h"
+#include "util/platform/file_stamp.h"
 #include "index/index_settings.h"
 #include "index/sysop_name.h"
 #include "support/memory.h"
@@ -37,6 +38,10 @@ bool BuildIndexOf(const std::string& listPath, size_t size, uint8_t bKind, const
   NodelistDesc& d = pnode->desc;
   std::memcpy(d.szPath, listPath.data(), listPath.size());
   d.cbFile = static_cast<uint32_t>(size);
+  // The reader reads lines only from the file that was compiled: its date
+  // and time as the directory gives them.
+  uint64_t cbOnDisk = 0;
+  if (!GetFileStamp(listPath.c_str(), &cbOnDisk, &d.wFileDate, &d.wFileTime)) std::abort();
   d.wDefZone = bKind & 0x03;
   d.wFlags = (bKind & 0x04) != 0 ? DESC_POINTLIST : 0;
   ListInsert(&Index.DescList, &pnode->links, LIST_TAIL);
