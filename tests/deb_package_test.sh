@@ -39,6 +39,8 @@ esac
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/zeduzuv usr/share/man/man1/zeduzuv.1 usr/share/man/man5/zeduzuv.cfg.5 \
          usr/bin/zeduzuv-apply usr/share/man/man1/zeduzuv-apply.1 \
+         usr/bin/zeduzuv-lookup usr/share/man/man1/zeduzuv-lookup.1 \
+         usr/include/zeduzuv/zeduzuv.h usr/share/doc/zeduzuv/index-format.md \
          usr/share/doc/zeduzuv/README.md usr/share/doc/zeduzuv/LICENSE \
          usr/share/doc/zeduzuv/zeduzuv.cfg.example; do
   [ -f "$work/root/$f" ] || fail "$f is not in the package"
