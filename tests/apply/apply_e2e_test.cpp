@@ -40,6 +40,13 @@ TEST_F(ApplyTest, AppliesAChainOfTwoDiffsWhateverTheirNames) {
       << again.out;
   EXPECT_NE(again.out.find("nothing to do"), std::string::npos);
   EXPECT_EQ(RunApply(dir_, {"--quiet", "NODELIST"}).out, "");
+
+  // Both diffs made lists that are there, so they count as applied.
+  RunResult removed = RunApply(dir_, {"--remove-applied", "NODELIST"});
+  EXPECT_EQ(removed.exitCode, 0) << Both(removed);
+  EXPECT_NE(removed.out.find("NODEDIFF.347: applied already (NODELIST.354 is there)"), std::string::npos)
+      << removed.out;
+  EXPECT_EQ(dir_.List(), (Files{"NODELIST.340", "NODELIST.347", "NODELIST.354"}));
 }
 
 TEST_F(ApplyTest, SkipsADiffForAnotherListNamingBothDays) {
@@ -160,6 +167,10 @@ TEST_F(ApplyTest, ChecksTheCrcOfEachFile) {
   EXPECT_NE(r.out.find("bad.lst: Friday, December 13, 2019, day 347, CRC "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(": MISMATCH\n"), std::string::npos) << r.out;
   EXPECT_EQ(RunApply(dir_, {"--check", "good.lst"}).exitCode, 0);
+  RunResult quiet = RunApply(dir_, {"--quiet", "--check", "good.lst", "bad.lst"});
+  EXPECT_EQ(quiet.exitCode, 1);
+  EXPECT_EQ(quiet.out.find("good.lst"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("bad.lst: "), std::string::npos) << quiet.out;
   RunResult missing = RunApply(dir_, {"--check", "none.lst"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("zeduzuv-apply: can't open none.lst"), std::string::npos) << missing.err;
