@@ -2,9 +2,6 @@
 // numbers, line ends, the line length limit, and the LOGFILE, DEBUG and
 // NODEINDEX keywords, checked by running the built program.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -12,6 +9,8 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
+#include "util/platform/shared_open.h"
 
 namespace {
 
@@ -67,11 +66,11 @@ class ConfigRun {
   ConfigRun() : real_(RealPath(dir_.Path())) {}
   const TempDir& Dir() const { return dir_; }
   const std::string& Real() const { return real_; }
-  std::string CfgPath() const { return real_ + "/ZEDUZUV.CFG"; }
+  std::string CfgPath() const { return JoinPath(real_, "ZEDUZUV.CFG"); }
 
   RunResult Run(const std::string& config, std::vector<std::string> args = {}, bool indexOption = true) {
     dir_.Write("ZEDUZUV.CFG", config);
-    if (indexOption) args.push_back("/I" + real_ + "/idx.ndx");
+    if (indexOption) args.push_back("/I" + JoinPath(real_, "idx.ndx"));
     RunOptions options;
     options.args = args;
     return RunProgramIn(dir_, options);
@@ -182,7 +181,7 @@ TEST(ConfigKeywords, LineErrorsReachConsoleAndLog) {
     logged += e + "\n";
   }
   EXPECT_EQ(ErrorLines(r.out), alerted) << r.out;
-  const std::string log = run.Dir().Read("logs/zeduzuv.log");
+  const std::string log = run.Dir().ReadText("logs/zeduzuv.log");
   const std::string earlier = "earlier runs\r\n";
   ASSERT_EQ(log.compare(0, earlier.size(), earlier), 0) << log;
   EXPECT_EQ(LogBody(log.substr(earlier.size())), logged);
@@ -261,14 +260,14 @@ TEST(ConfigLogFile, MessagesBeforeTheKeywordStayOnTheConsole) {
   EXPECT_EQ(ErrorLines(r.out), (Lines{"\a! Line 1: unknown keyword: '#BEFORE'",
                                       "\a! Line 3: unknown keyword: '#AFTER'"}));
   // Without the alert, and without the banner and status lines.
-  EXPECT_EQ(LogBody(run.Dir().Read("run.log")), "! Line 3: unknown keyword: '#AFTER'\n");
+  EXPECT_EQ(LogBody(run.Dir().ReadText("run.log")), "! Line 3: unknown keyword: '#AFTER'\n");
 }
 
 TEST(ConfigLogFile, PathTakesTheWholeArgumentWithInnerBlanks) {
   ConfigRun run;
   const RunResult r = run.Run("LOGFILE   my log.txt \t\n#x\n");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(LogBody(run.Dir().Read("my log.txt")), "! Line 2: unknown keyword: '#X'\n");
+  EXPECT_EQ(LogBody(run.Dir().ReadText("my log.txt")), "! Line 2: unknown keyword: '#X'\n");
   EXPECT_EQ(run.Dir().List(), (std::vector<std::string>{"ZEDUZUV.CFG", "idx.ndx", "my log.txt"}));
 }
 
@@ -278,13 +277,13 @@ TEST(ConfigLogFile, LaterKeywordCountsOnlyBeforeTheLogIsOpen) {
     ConfigRun run;
     run.Run("LOGFILE one.log\nLOGFILE two\n#x\n");
     EXPECT_FALSE(run.Dir().Exists("one.log"));
-    EXPECT_EQ(LogBody(run.Dir().Read("two.log")), "! Line 3: unknown keyword: '#X'\n");
+    EXPECT_EQ(LogBody(run.Dir().ReadText("two.log")), "! Line 3: unknown keyword: '#X'\n");
   }
   {
     ConfigRun run;
     run.Run("LOGFILE one.log\n#x\nLOGFILE two\n#y\n");
     EXPECT_FALSE(run.Dir().Exists("two.log"));
-    EXPECT_EQ(LogBody(run.Dir().Read("one.log")),
+    EXPECT_EQ(LogBody(run.Dir().ReadText("one.log")),
               "! Line 2: unknown keyword: '#X'\n! Line 4: unknown keyword: '#Y'\n");
   }
 }
@@ -321,6 +320,8 @@ TEST(ConfigLogFile, InvalidPathIsReportedAndTheRunGoesOnWithoutLog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // On Windows a drive letter makes a valid full path.
+    if (kOnWindows && std::string(c.name) != "too long once completed") continue;
     ConfigRun run;
     const RunResult r = run.Run(c.config);
     EXPECT_EQ(r.exitCode, 0);
@@ -329,7 +330,7 @@ TEST(ConfigLogFile, InvalidPathIsReportedAndTheRunGoesOnWithoutLog) {
     if (*c.logName != '\0') {
       files.insert(files.begin(), c.logName);
       std::sort(files.begin(), files.end());
-      EXPECT_EQ(LogBody(run.Dir().Read(c.logName)), c.logBody);
+      EXPECT_EQ(LogBody(run.Dir().ReadText(c.logName)), c.logBody);
     }
     EXPECT_EQ(run.Dir().List(), files);
   }
@@ -349,7 +350,7 @@ TEST(ConfigDebug, TurnsOnVerboseWhateverItsArgument) {
     // The verbose bit shows the hash table; the debug bit sends the index
     // check through the message routine, so that it reaches the log.
     EXPECT_NE(r.out.find("Hash tab size: 14336 bytes, 1024 entries\n"), std::string::npos) << r.out;
-    EXPECT_NE(run.Dir().Read("run.log").find("Checking file: "), std::string::npos);
+    EXPECT_NE(run.Dir().ReadText("run.log").find("Checking file: "), std::string::npos);
   }
 }
 
@@ -359,7 +360,7 @@ TEST(ConfigNodeIndex, PathEndsAtTheFirstBlank) {
   const RunResult r = run.Run("NODEINDEX sub/Idx 7 more words\n", {}, false);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(run.Dir().List("Sub"), (std::vector<std::string>{".keep", "Idx.NDX"}));
-  EXPECT_NE(r.out.find("Creating file: " + Upper(run.Real() + "/SUB/IDX.NDX") + "\n"), std::string::npos)
+  EXPECT_NE(r.out.find("Creating file: " + Upper(JoinPath(run.Real(), "SUB/IDX.NDX")) + "\n"), std::string::npos)
       << r.out;
 }
 
@@ -375,12 +376,13 @@ TEST(ConfigNodeIndex, InvalidPathEndsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    if (kOnWindows && c.quoted == "X:IDX.NDX") continue;  // a path on drive X: there
     ConfigRun run;
     const RunResult r = run.Run("LOGFILE run.log\n" + c.line + "\n#not-reached\n", {}, false);
     EXPECT_EQ(r.exitCode, 1);
     const std::string message = "! Line 2: invalid index file path: '" + c.quoted + "'";
     EXPECT_EQ(ErrorLines(r.out), Lines{"\a" + message}) << r.out;
-    EXPECT_EQ(LogBody(run.Dir().Read("run.log")), message + "\n");
+    EXPECT_EQ(LogBody(run.Dir().ReadText("run.log")), message + "\n");
     EXPECT_EQ(run.Dir().List(), (std::vector<std::string>{"ZEDUZUV.CFG", "run.log"}));
   }
 }
@@ -398,12 +400,11 @@ TEST(ConfigNodeIndex, NumberAfterThePathSetsTheOpenAttempts) {
     SCOPED_TRACE(c.number);
     ConfigRun run;
     run.Dir().Write("IDX.NDX", "");
-    const int fd = open((run.Dir() / "IDX.NDX").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    FileHolder holder(run.Dir() / "IDX.NDX", "rb", SH_DENYRW);
+    ASSERT_TRUE(holder.Opened());
     const RunResult r = run.Run(std::string("DEBUG\nNODEINDEX idx.ndx ") + c.number + "\n", {}, false);
-    close(fd);
-    const std::string path = Upper(run.Real() + "/IDX.NDX");
+    holder.Release();
+    const std::string path = Upper(JoinPath(run.Real(), "IDX.NDX"));
     EXPECT_EQ(r.exitCode, 1);
     // Once for the check, once for the build.
     const std::string retry = "Open attempt 1 of 1: " + path + " -- Permission denied.\n";
@@ -423,13 +424,12 @@ TEST(ConfigNodeIndex, NumberAfterThePathSetsTheOpenAttempts) {
 TEST(ConfigFile, HeldConfigurationCannotBeOpened) {
   ConfigRun run;
   run.Dir().Write("ZEDUZUV.CFG", "#x\n");
-  const int fd = open(run.CfgPath().c_str(), O_RDWR);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  FileHolder holder(run.CfgPath(), "rb", SH_DENYRW);
+  ASSERT_TRUE(holder.Opened());
   RunOptions options;
-  options.args = {"/I" + run.Real() + "/idx.ndx"};
+  options.args = {"/I" + JoinPath(run.Real(), "idx.ndx")};
   const RunResult r = RunProgramIn(run.Dir(), options);
-  close(fd);
+  holder.Release();
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(ErrorLines(r.out), Lines{"\a! Can't open file: " + run.CfgPath()}) << r.out;
   EXPECT_EQ(r.out.find("Scanning file"), std::string::npos);
@@ -439,13 +439,12 @@ TEST(ConfigFile, HeldConfigurationCannotBeOpened) {
 TEST(ConfigFile, SharedReaderDoesNotBlockReading) {
   ConfigRun run;
   run.Dir().Write("ZEDUZUV.CFG", "#x\n");
-  const int fd = open(run.CfgPath().c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_SH), 0);
+  FileHolder holder(run.CfgPath(), "rb", SH_DENYWR);
+  ASSERT_TRUE(holder.Opened());
   RunOptions options;
-  options.args = {"/I" + run.Real() + "/idx.ndx"};
+  options.args = {"/I" + JoinPath(run.Real(), "idx.ndx")};
   const RunResult r = RunProgramIn(run.Dir(), options);
-  close(fd);
+  holder.Release();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ErrorLines(r.out), Lines{"\a! Line 1: unknown keyword: '#X'"});
 }

@@ -2,7 +2,6 @@
 // sizes, DOS dates and times it reports; and the ordering of DOS dates/times.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +26,11 @@ class ScopedTz {
       had_ = true;
       old_ = old;
     }
-    setenv("TZ", tz, 1);
+    SetEnvVar("TZ", tz);
     tzset();
   }
   ~ScopedTz() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    SetEnvVar("TZ", had_ ? old_.c_str() : nullptr);
     tzset();
   }
 
@@ -77,7 +75,7 @@ class DirFindTest : public ::testing::Test {
     dir_.Write("NODELIST", "no extension");
     dir_.Write("Other.txt", "");
     dir_.Write("a.b", "12");
-    mkdir((dir_ / "NODELIST.DIR").c_str(), 0755);
+    MakeDirs(dir_ / "NODELIST.DIR");
     dir_.Write("Sub/Inner.Ndl", "inner");
   }
   ScopedTz tz_;
@@ -166,9 +164,7 @@ TEST_F(DirFindTest, LastWriteTimeInDosFormClampedToItsRange) {
   };
   for (const TimeCase& c : cases) {
     dir_.SetMtime("NODELIST.100", c.mtime);
-    struct stat st {};
-    ASSERT_EQ(stat((dir_ / "NODELIST.100").c_str(), &st), 0);
-    if (static_cast<long long>(st.st_mtime) != c.mtime) {
+    if (MtimeOf(dir_ / "NODELIST.100") != c.mtime) {
       ADD_FAILURE() << c.what << ": the file system did not keep the time";
       continue;
     }
@@ -181,7 +177,9 @@ TEST_F(DirFindTest, LastWriteTimeInDosFormClampedToItsRange) {
 
 // The offset of the local time rule in force at the file's own time applies,
 // whatever the rule is at the time of the search.
+// Windows, like its "dir", applies the offset in force now instead.
 TEST_F(DirFindTest, LocalTimeRuleAtTheFilesTime) {
+  ONLY_ON_POSIX("Windows converts file times with the offset from UTC in force now, as \"dir\" does");
   ScopedTz cet("CET-1CEST,M3.5.0,M10.5.0/3");
   const TimeCase cases[] = {
       {"winter", UtcSeconds(2021, 1, 15, 10, 0, 0), DosDate(2021, 1, 15), DosTime(11, 0, 0)},

@@ -158,6 +158,7 @@ TEST(DosTextReader, KeepsAtMostTheLimitButMeasuresTheWholeLine) {
 
 // Reading from a stream that fails is an error, not an end of file.
 TEST(DosTextReader, ReadErrorIsReported) {
+  ONLY_ON_POSIX("Windows opens no directory as a stream, so there is no failing stream to read");
   TempDir dir;
   FILE* f = std::fopen(dir.Path().c_str(), "r");  // a directory: every read fails
   ASSERT_NE(f, nullptr);

@@ -2,11 +2,7 @@
 // configuration file, how it refuses paths it cannot use, and the run summary,
 // all seen from outside by running the built program.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -15,6 +11,8 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
+#include "util/platform/shared_open.h"
 
 namespace {
 
@@ -132,7 +130,7 @@ TEST(DriverHelp, ShownWithoutAnyConfiguration) {
   const RunResult r = RunProgramIn(dir, options);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(AfterBanner(r.out), kUsage);
-  EXPECT_EQ(dir.List("bin"), std::vector<std::string>{"zeduzuv"});
+  EXPECT_EQ(dir.List("bin"), std::vector<std::string>{kProgramFileName});
 }
 
 // The first element of the argument vector is the program's own name; a name
@@ -149,7 +147,7 @@ TEST(DriverOptions, ProgramNameIsNeverAnOption) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     const std::string rest = AfterBanner(r.out);
     EXPECT_EQ(rest.find("Usage:"), std::string::npos);
-    EXPECT_TRUE(StartsWith(rest, "Scanning file: " + real + "/ZEDUZUV.CFG\n")) << rest;
+    EXPECT_TRUE(StartsWith(rest, "Scanning file: " + JoinPath(real, "ZEDUZUV.CFG\n"))) << rest;
     EXPECT_TRUE(dir.Exists("idx.ndx"));
   }
 }
@@ -193,16 +191,16 @@ TEST(DriverConfigLocation, OptionThenEnvironmentThenCurrentDirThenProgramDir) {
     if (c.present.beside) dir.Write("bin/ZEDUZUV.CFG", body);
 
     const std::map<std::string, std::string> paths = {
-        {"opt", Upper(real + "/opt/opt.cfg")},
-        {"env", Upper(real + "/env/env.cfg")},
-        {"cwd", real + "/work/ZEDUZUV.CFG"},  // the current directory keeps its case
-        {"bin", Upper(real + "/bin/") + "ZEDUZUV.CFG"},
+        {"opt", Upper(JoinPath(real, "opt/opt.cfg"))},
+        {"env", Upper(JoinPath(real, "env/env.cfg"))},
+        {"cwd", JoinPath(real, "work/ZEDUZUV.CFG")},  // the current directory keeps its case
+        {"bin", Upper(JoinPath(real, "bin/")) + "ZEDUZUV.CFG"},
     };
     RunOptions options;
     options.program = program;
     options.cwd = dir / "work";
-    if (c.giveOption) options.args.push_back("/C" + real + "/opt/opt.cfg");
-    if (c.giveEnv) options.env["ZYLCFG"] = real + "/env/env.cfg";
+    if (c.giveOption) options.args.push_back("/C" + JoinPath(real, "opt/opt.cfg"));
+    if (c.giveEnv) options.env["ZYLCFG"] = JoinPath(real, "env/env.cfg");
     const RunResult r = RunProgramIn(dir, options);
 
     const std::string expect = c.expect;
@@ -252,10 +250,10 @@ TEST(DriverConfigLocation, NamesAreCompletedUpperCasedAndFoundInAnyCase) {
     const std::string rest = AfterBanner(r.out);
     if (c.located) {
       EXPECT_EQ(r.exitCode, 0) << r.out;
-      EXPECT_TRUE(StartsWith(rest, "Scanning file: " + real + c.found + "\n")) << rest;
+      EXPECT_TRUE(StartsWith(rest, "Scanning file: " + real + NativeSeparators(c.found) + "\n")) << rest;
     } else {
       EXPECT_EQ(r.exitCode, 1);
-      EXPECT_EQ(rest, "Can't locate configuration file: " + real + c.found + "\n");
+      EXPECT_EQ(rest, "Can't locate configuration file: " + real + NativeSeparators(c.found) + "\n");
     }
   }
 }
@@ -285,6 +283,10 @@ TEST(DriverConfigLocation, UnusablePathsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Windows: a drive letter makes a full path, and "/" names the root of
+    // the current drive, so these lengths fall differently (WindowsFullPath).
+    const std::string name = c.name;
+    if (kOnWindows && (name == "drive prefix" || name == "drive-relative" || name == "258 characters")) continue;
     TempDir dir;
     dir.Write("ZEDUZUV.CFG", ConfigWithIndex(RealPath(dir.Path())));
     RunOptions options;
@@ -318,6 +320,8 @@ TEST(DriverIndexLocation, UnusableIndexPathIsRefusedOnTheConsoleOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // On Windows "x:idx" is the file IDX.NDX in the current folder of drive X:.
+    if (kOnWindows && std::string(c.name) == "drive prefix") continue;
     TempDir dir;
     // The log is open by the time the index is located: the refusal must
     // still stay out of it.
@@ -332,7 +336,7 @@ TEST(DriverIndexLocation, UnusableIndexPathIsRefusedOnTheConsoleOnly) {
     } else {
       EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     }
-    const std::string log = dir.Read("run.log");
+    const std::string log = dir.ReadText("run.log");
     EXPECT_NE(log.find("unknown keyword: '#OPENS-THE-LOG'"), std::string::npos) << log;
     EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
     EXPECT_FALSE(dir.Exists("idx.ndx"));
@@ -410,8 +414,8 @@ TEST(DriverOptions, OnlyTheLetterAfterThePrefixNamesTheOption) {
     const RunResult r = RunZeduzuv(dir, c.args);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Checking file: "), std::string::npos) << r.out;
-    EXPECT_EQ(dir.Read("run.log").find("Checking file: ") != std::string::npos, c.debug)
-        << dir.Read("run.log");
+    EXPECT_EQ(dir.ReadText("run.log").find("Checking file: ") != std::string::npos, c.debug)
+        << dir.ReadText("run.log");
   }
 }
 
@@ -453,19 +457,11 @@ TEST(DriverSummary, ElapsedTimeAfterTheFinalLineEnd) {
   const std::string real = RealPath(dir.Path());
   dir.Write("ZEDUZUV.CFG", ConfigWithIndex(real));
   dir.Write("IDX.NDX", "");
-  const int fd = open((dir / "IDX.NDX").c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {  // keeps the lock for a while, then lets it go
-    usleep(1500 * 1000);
-    _exit(0);
-  }
-  close(fd);
+  // Another process keeps the index for a while, then lets it go.
+  FileHolder holder(dir / "IDX.NDX", "rb", SH_DENYRW);
+  ASSERT_TRUE(holder.Opened());
+  holder.ReleaseAfter(1500);
   const RunResult r = RunZeduzuv(dir, {});
-  int status = 0;
-  waitpid(holder, &status, 0);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_TRUE(std::regex_search(r.out, std::regex("\n\nElapsed time : 00:0[1-5]\n$"))) << r.out;
   EXPECT_EQ(r.out.find("Total nodes"), std::string::npos);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e_harness.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -241,8 +243,9 @@ TEST(ExamplesTest, ConfigurationNamesFilesThatExist) {
 }
 
 TEST(ExamplesTest, DemoScriptIsExecutable) {
+  ONLY_ON_POSIX("the demo is a shell script; Windows keeps no execute bit");
   struct stat st {};
-  ASSERT_EQ(stat((kExamples / "run-demo.sh").c_str(), &st), 0);
+  ASSERT_EQ(stat((kExamples / "run-demo.sh").string().c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
 }
 

@@ -1,9 +1,9 @@
 // Completing paths (separators, "." and "..", limits, drive letters) and
 // resolving the letter case of each component against the disk.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,18 +17,21 @@ namespace {
 class InDirectory {
  public:
   explicit InDirectory(const std::string& path) {
-    char sz[PATH_MAX];
-    if (getcwd(sz, sizeof sz) != nullptr) old_ = sz;
-    if (chdir(path.c_str()) != 0) ADD_FAILURE() << "chdir " << path;
+    std::error_code ec;
+    old_ = std::filesystem::current_path(ec);
+    std::filesystem::current_path(path, ec);
+    if (ec) ADD_FAILURE() << "chdir " << path;
   }
   ~InDirectory() {
-    if (!old_.empty() && chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    std::error_code ec;
+    if (!old_.empty()) std::filesystem::current_path(old_, ec);
+    if (ec) ADD_FAILURE() << "chdir back";
   }
   InDirectory(const InDirectory&) = delete;
   InDirectory& operator=(const InDirectory&) = delete;
 
  private:
-  std::string old_;
+  std::filesystem::path old_;
 };
 
 std::string Upper(std::string s) {
@@ -63,6 +66,7 @@ std::string Full(const std::string& path) {
 // GetFullPath
 
 TEST(FullPath, ResolvesSeparatorsDotsAndTheCurrentDirectory) {
+  ONLY_ON_POSIX("Windows completes paths with GetFullPathNameA (WindowsFullPath below)");
   TempDir dir;
   dir.Write("a/b/.keep", "");
   const std::string real = RealPath(dir.Path());
@@ -98,13 +102,14 @@ TEST(FullPath, ResolvesSeparatorsDotsAndTheCurrentDirectory) {
   for (const auto& [input, expectRaw] : cases) {
     SCOPED_TRACE(input);
     std::string expect = expectRaw;
-    if (!expect.empty() && expect[0] == '@') expect = real + "/a/b" + expect.substr(1);
-    if (!expect.empty() && expect[0] == '^') expect = real + "/a" + expect.substr(1);
+    if (!expect.empty() && expect[0] == '@') expect = JoinPath(real, "a/b") + expect.substr(1);
+    if (!expect.empty() && expect[0] == '^') expect = JoinPath(real, "a") + expect.substr(1);
     EXPECT_EQ(Full(input), expect);
   }
 }
 
 TEST(FullPath, FailsOnEmptyPathsDriveLettersAndLongResults) {
+  ONLY_ON_POSIX("drive letters make full paths on Windows (WindowsFullPath below)");
   TempDir dir;
   const std::string real = RealPath(dir.Path());
   InDirectory in(dir.Path());
@@ -119,7 +124,7 @@ TEST(FullPath, FailsOnEmptyPathsDriveLettersAndLongResults) {
       // The limit is on the completed path: 258 characters at most.
       {"/" + std::string(257, 'p'), "/" + std::string(257, 'p')},
       {"/" + std::string(258, 'p'), "<failed>"},
-      {std::string(258 - cwdLength, 'r'), real + "/" + std::string(258 - cwdLength, 'r')},
+      {std::string(258 - cwdLength, 'r'), JoinPath(real, "") + std::string(258 - cwdLength, 'r')},
       {std::string(259 - cwdLength, 'r'), "<failed>"},
       {"/" + std::string(300, 'p'), "<failed>"},
       // A long input whose completed form is short is fine.
@@ -133,13 +138,14 @@ TEST(FullPath, FailsOnEmptyPathsDriveLettersAndLongResults) {
 }
 
 TEST(FullPath, WorksInPlace) {
+  ONLY_ON_POSIX("the POSIX limit case; WindowsFullPath covers Windows");
   TempDir dir;
   const std::string real = RealPath(dir.Path());
   InDirectory in(dir.Path());
   std::vector<char> buf(260, '\0');
   std::snprintf(buf.data(), buf.size(), "%s", "x\\..\\y\\.\\Z.NDX");
   ASSERT_EQ(GetFullPath(buf.data(), buf.data()), 1);
-  EXPECT_EQ(std::string(buf.data()), real + "/y/Z.NDX");
+  EXPECT_EQ(std::string(buf.data()), JoinPath(real, "y/Z.NDX"));
 
   const std::string tooLong(255, 'q');
   std::snprintf(buf.data(), buf.size(), "%s", tooLong.c_str());
@@ -151,7 +157,7 @@ TEST(FullPath, ProgramPathIsTheRunningFile) {
   ResetProgramPathCache();
   std::vector<char> buf(260, '\0');
   ASSERT_EQ(GetProgramPath(buf.data()), 1);
-  EXPECT_EQ(std::string(buf.data()), RealPath("/proc/self/exe"));
+  EXPECT_EQ(std::string(buf.data()), RunningProgramPath());
   EXPECT_EQ(GetProgramPath(nullptr), 1);
 }
 
@@ -172,6 +178,7 @@ class CasePath : public testing::Test {
 };
 
 TEST_F(CasePath, EachComponentIsResolvedAgainstTheDisk) {
+  ONLY_ON_POSIX("Windows file names ignore letter case by themselves; paths are used as given");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"DATA/FILE.TXT", "Data/File.txt"},
       {"DATA\\SUB\\DEEP.TXT", "Data/sub/deep.TXT"},
@@ -199,6 +206,7 @@ TEST_F(CasePath, EachComponentIsResolvedAgainstTheDisk) {
 }
 
 TEST_F(CasePath, RelativePathsAreResolvedFromTheCurrentDirectory) {
+  ONLY_ON_POSIX("Windows file names ignore letter case by themselves; paths are used as given");
   InDirectory in(dir_.Path());
   EXPECT_EQ(ResolveCasePath("DATA/FILE.TXT"), "Data/File.txt");
   EXPECT_EQ(ResolveCasePath("MIXED/ABC"), "Mixed/Abc");
@@ -206,11 +214,50 @@ TEST_F(CasePath, RelativePathsAreResolvedFromTheCurrentDirectory) {
 }
 
 TEST_F(CasePath, ExistenceIgnoresLetterCase) {
-  EXPECT_TRUE(PathExists((real_ + "/DATA/FILE.TXT").c_str()));
-  EXPECT_TRUE(PathExists((real_ + "/DATA").c_str()));
-  EXPECT_TRUE(PathExists((Upper(real_) + "/MIXED/ABC").c_str()));
-  EXPECT_FALSE(PathExists((real_ + "/DATA/NEW.TXT").c_str()));
-  EXPECT_FALSE(PathExists((real_ + "/NOPE/FILE.TXT").c_str()));
+  EXPECT_TRUE(PathExists((JoinPath(real_, "DATA/FILE.TXT")).c_str()));
+  EXPECT_TRUE(PathExists((JoinPath(real_, "DATA")).c_str()));
+  EXPECT_TRUE(PathExists((JoinPath(Upper(real_), "MIXED/ABC")).c_str()));
+  EXPECT_FALSE(PathExists((JoinPath(real_, "DATA/NEW.TXT")).c_str()));
+  EXPECT_FALSE(PathExists((JoinPath(real_, "NOPE/FILE.TXT")).c_str()));
+}
+
+TEST_F(CasePath, WindowsUsesPathsAsGiven) {
+  ONLY_ON_WINDOWS("POSIX resolves each component against the disk");
+  for (const char* path : {"DATA\\FILE.TXT", "data/file.txt", "C:\\NOPE\\X", "\\\\server\\share\\f"}) {
+    EXPECT_EQ(ResolveCasePath(path), path);
+  }
+  EXPECT_TRUE(PathExists(JoinPath(Upper(real_), "MIXED\\ABC").c_str()));
+}
+
+// Drive letters, UNC paths and "\" as Windows gives them; the 258-character
+// limit on the completed path.
+TEST(WindowsFullPath, DriveLettersUncPathsAndTheLimit) {
+  ONLY_ON_WINDOWS("drive letters and UNC paths are Windows paths");
+  TempDir dir;
+  dir.Write("a/b/.keep", "");
+  const std::string real = RealPath(dir.Path());
+  InDirectory in(dir / "a/b");
+  const std::string drive = real.substr(0, 2);  // "C:"
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"c:\\fido\\nodelist.ndx", "c:\\fido\\nodelist.ndx"},
+      {"D:/fido/NODELIST.NDX", "D:\\fido\\NODELIST.NDX"},
+      {"c:\\fido\\..\\x\\.\\y", "c:\\x\\y"},
+      {"\\\\server\\share\\f", "\\\\server\\share\\f"},
+      {"\\x\\y", drive + "\\x\\y"},
+      {"x\\y/z", JoinPath(real, "a/b/x/y/z")},
+      {"..\\c", JoinPath(real, "a/c")},
+      {"", "<failed>"},
+      {"c:\\" + std::string(255, 'p'), "c:\\" + std::string(255, 'p')},
+      {"c:\\" + std::string(256, 'p'), "<failed>"},
+  };
+  for (const auto& [input, expect] : cases) {
+    SCOPED_TRACE(input.size() > 40 ? std::to_string(input.size()) + " characters" : input);
+    EXPECT_EQ(Full(input), expect);
+  }
+  std::vector<char> buf(260, '\0');
+  std::snprintf(buf.data(), buf.size(), "%s", "x\\..\\y\\.\\Z.NDX");
+  ASSERT_EQ(GetFullPath(buf.data(), buf.data()), 1);
+  EXPECT_EQ(std::string(buf.data()), JoinPath(real, "a/b/y/Z.NDX"));
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 // by another process, and the verbose dump.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
 #include "util/platform/shared_open.h"
 
 namespace {
@@ -27,7 +25,7 @@ const char kUpToDate[] = "\nExisting nodelist index is up to date...\n";
 const long long kT0 = UtcSeconds(2022, 6, 1, 10, 0, 0);
 
 // The index path as the program names it (from "/Iidx").
-std::string IndexPathOf(const TempDir& dir) { return CanonicalDir(dir) + "/IDX.NDX"; }
+std::string IndexPathOf(const TempDir& dir) { return JoinPath(CanonicalDir(dir), "IDX.NDX"); }
 
 RunResult RunWithConfig(const TempDir& dir, const std::string& cfg, std::vector<std::string> extra = {}) {
   dir.Write("zeduzuv.cfg", cfg);
@@ -281,41 +279,11 @@ TEST(IndexLifecycle, DamagedIndexIsRebuilt) {
 
 // --- an index held by another process --------------------------------------
 
-// A child process that holds the index open with an exclusive share mode
-// until the object is destroyed.
-class IndexHolder {
+// Another process that holds the index open with an exclusive share mode.
+class IndexHolder : public FileHolder {
  public:
-  IndexHolder(const std::string& path, const char* mode) {
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release_, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      FILE* f = OpenShared(path.c_str(), mode, SH_DENYRW);
-      const char ok = f != nullptr ? 'y' : 'n';
-      if (write(ready[1], &ok, 1) != 1) _exit(2);
-      char ch;
-      while (read(release_[0], &ch, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char ok = 'n';
-    held_ = read(ready[0], &ok, 1) == 1 && ok == 'y';
-    close(ready[0]);
-  }
-  ~IndexHolder() {
-    if (release_[1] >= 0) close(release_[1]);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  bool Held() const { return held_; }
-
- private:
-  int release_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool held_ = false;
+  IndexHolder(const std::string& path, const char* mode) : FileHolder(path, mode, SH_DENYRW) {}
+  bool Held() const { return Opened(); }
 };
 
 TEST(IndexLifecycle, HeldIndexIsRetriedThenRefused) {
@@ -390,9 +358,9 @@ TEST(IndexLifecycle, VerboseDumpListsTheDescriptors) {
   const std::string dump = "\nNodelist info: " + path + "\n" +
                            "Nodelist vers: 0.43\n"
                            "Nodelist numb: 3\n"
-                           "Nodelist file: " + canon + "/NODELIST.100\t        55  04/03/2021 12:34:40\n" +
-                           "Nodelist file: " + canon + "/POINTS/BIG.PTS\t   1234567  31/12/1999 23:59:58\n" +
-                           "Nodelist file: " + canon + "/EMPTY.NDL\t         0  31/12/2107 23:59:58\n";
+                           "Nodelist file: " + JoinPath(canon, "NODELIST.100\t        55  04/03/2021 12:34:40\n") +
+                           "Nodelist file: " + JoinPath(canon, "POINTS/BIG.PTS\t   1234567  31/12/1999 23:59:58\n") +
+                           "Nodelist file: " + JoinPath(canon, "EMPTY.NDL\t         0  31/12/2107 23:59:58\n");
   ASSERT_EQ(sizeof kNodeLine - 1, 55u);
 
   const RunResult built = RunWithConfig(dir, cfg, {"/V"});
@@ -404,7 +372,7 @@ TEST(IndexLifecycle, VerboseDumpListsTheDescriptors) {
   EXPECT_NE(checked.out.find(std::string(kUpToDate) + dump), std::string::npos) << checked.out;
 
   // The dump goes to the log as well, without the blank line before it.
-  const std::string log = dir.Read("run.log");
+  const std::string log = dir.ReadText("run.log");
   EXPECT_EQ(CountOf(log, dump.substr(1)), 2u) << log;
 
   // Without /V there is no dump.
@@ -420,11 +388,11 @@ TEST(IndexLifecycle, CheckingLineReachesTheLogOnlyInDebugMode) {
 
   const RunResult plain = RunWithConfig(dir, cfg);
   EXPECT_NE(plain.out.find(checking), std::string::npos) << plain.out;
-  EXPECT_EQ(dir.Read("run.log").find("Checking file"), std::string::npos);
+  EXPECT_EQ(dir.ReadText("run.log").find("Checking file"), std::string::npos);
 
   const RunResult debug = RunWithConfig(dir, cfg, {"/D"});
   EXPECT_NE(debug.out.find(checking), std::string::npos) << debug.out;
-  EXPECT_EQ(CountOf(dir.Read("run.log"), checking), 1u) << dir.Read("run.log");
+  EXPECT_EQ(CountOf(dir.ReadText("run.log"), checking), 1u) << dir.ReadText("run.log");
 }
 
 TEST(IndexLifecycle, ForcedBuildSkipsTheCheck) {

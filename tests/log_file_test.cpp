@@ -2,9 +2,6 @@
 // header; appended to and never truncated; found in any letter case on disk;
 // left alone by runs that log nothing; retried when it cannot be opened.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <ctime>
@@ -14,6 +11,8 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
+#include "util/platform/shared_open.h"
 #include "util/messages.h"
 
 namespace {
@@ -28,7 +27,7 @@ std::vector<std::string> HeadersBetween(time_t from, time_t to) {
   std::vector<std::string> headers;
   for (time_t t = from; t <= to; ++t) {
     struct tm tm {};
-    gmtime_r(&t, &tm);
+    tm = *std::gmtime(&t);
     char sz[64];
     std::strftime(sz, sizeof sz, "%a %b %d %H:%M:%S %Y", &tm);
     headers.push_back(std::string("\n--- ") + sz + " (v0.43a/W32)\n\n");
@@ -37,7 +36,7 @@ std::vector<std::string> HeadersBetween(time_t from, time_t to) {
 }
 
 std::string ConfigWithIndex(const TempDir& dir, const std::string& more) {
-  return "NODEINDEX " + RealPath(dir.Path()) + "/idx.ndx\n" + more;
+  return "NODEINDEX " + JoinPath(RealPath(dir.Path()), "idx.ndx\n") + more;
 }
 
 // ---------------------------------------------------------------------------
@@ -54,7 +53,7 @@ TEST(LogFile, CreatedOnTheFirstMessageWithTheRunHeader) {
 
   // The name as written, since no file of that name exists in any case.
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"ZEDUZUV.CFG", "idx.ndx", "zeduzuv.log"}));
-  const std::string log = dir.Read("zeduzuv.log");
+  const std::string log = dir.ReadText("zeduzuv.log");
   const std::string messages =
       "! Line 3: unknown keyword: '#X'\n"
       "! Line 4: unknown keyword: '*Y'\n";
@@ -72,8 +71,8 @@ TEST(LogFile, AppendedNeverTruncated) {
   ASSERT_EQ(RunZeduzuv(dir, {}).exitCode, 0);
   ASSERT_EQ(RunZeduzuv(dir, {}).exitCode, 0);
   const std::string run = std::string(kHeaderPattern) + "! Line 3: unknown keyword: '#X'\n";
-  EXPECT_TRUE(std::regex_match(dir.Read("ZEDUZUV.LOG"), std::regex("an earlier line\n" + run + run)))
-      << dir.Read("ZEDUZUV.LOG");
+  EXPECT_TRUE(std::regex_match(dir.ReadText("ZEDUZUV.LOG"), std::regex("an earlier line\n" + run + run)))
+      << dir.ReadText("ZEDUZUV.LOG");
 }
 
 TEST(LogFile, RunThatLogsNothingLeavesItAlone) {
@@ -90,7 +89,7 @@ TEST(LogFile, RunThatLogsNothingLeavesItAlone) {
     dir.Write("ZEDUZUV.LOG", "kept as it is");
     dir.SetMtime("ZEDUZUV.LOG", 1000000000);
     EXPECT_EQ(RunZeduzuv(dir, {}).exitCode, 0);
-    EXPECT_EQ(dir.Read("ZEDUZUV.LOG"), "kept as it is");
+    EXPECT_EQ(dir.ReadText("ZEDUZUV.LOG"), "kept as it is");
   }
 }
 
@@ -112,6 +111,8 @@ TEST(LogFile, ExistingLogInAnyLetterCaseIsAppendedTo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Windows keeps no two names that differ only in letter case.
+    if (kOnWindows && c.onDisk.size() > 1) continue;
     TempDir dir;
     std::string keyword = c.keyword;
     if (keyword.compare(0, real.size(), real) == 0) keyword = RealPath(dir.Path()) + keyword.substr(real.size());
@@ -120,7 +121,7 @@ TEST(LogFile, ExistingLogInAnyLetterCaseIsAppendedTo) {
     ASSERT_EQ(RunZeduzuv(dir, {}).exitCode, 0);
     EXPECT_EQ(dir.List("logs").size(), c.onDisk.size());
     for (const std::string& f : c.onDisk) {
-      const std::string log = dir.Read("logs/" + f);
+      const std::string log = dir.ReadText("logs/" + f);
       if (f == c.appended) {
         EXPECT_TRUE(std::regex_match(
             log, std::regex("previous " + f + "\n" + kHeaderPattern + "! Line 3: unknown keyword: '#X'\n")))
@@ -151,14 +152,13 @@ TEST(LogFile, HeldLogLeavesMessagesOnTheConsole) {
   TempDir dir;
   dir.Write("ZEDUZUV.CFG", ConfigWithIndex(dir, "LOGFILE zeduzuv.log\n#x\n"));
   dir.Write("ZEDUZUV.LOG", "held\n");
-  const int fd = open((dir / "ZEDUZUV.LOG").c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_SH), 0);  // a reader that denies writing
+  FileHolder holder(dir / "ZEDUZUV.LOG", "rb", SH_DENYWR);  // a reader that denies writing
+  ASSERT_TRUE(holder.Opened());
   const RunResult r = RunZeduzuv(dir, {});
-  close(fd);
+  holder.Release();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("\a! Line 3: unknown keyword: '#X'\n"), std::string::npos) << r.out;
-  EXPECT_EQ(dir.Read("ZEDUZUV.LOG"), "held\n");
+  EXPECT_EQ(dir.ReadText("ZEDUZUV.LOG"), "held\n");
 }
 
 // Two runs at once that share a log: each waits for the other's hold on
@@ -219,7 +219,7 @@ TEST_F(MessageRoutine, AlertOnlyForErrorsAndOnlyOnTheConsole) {
   EXPECT_EQ(out,
             "\a! error 1\n* warning two\ninfo 3\n\a! Assertion failed: psz != NULL, file ZYLN-UTI, line 108\n"
             "plain v\n");
-  const std::string log = dir.Read("RUN.LOG");
+  const std::string log = dir.ReadText("RUN.LOG");
   std::smatch header;
   ASSERT_TRUE(std::regex_search(log, header, std::regex(kHeaderPattern), std::regex_constants::match_continuous))
       << log;
@@ -240,23 +240,22 @@ TEST_F(MessageRoutine, NullFormatIsReportedAndNothingElseWritten) {
 TEST_F(MessageRoutine, LogThatCannotBeOpenedIsRetried) {
   TempDir dir;
   dir.Write("RUN.LOG", "");
-  const int fd = open((dir / "RUN.LOG").c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  FileHolder holder(dir / "RUN.LOG", "rb", SH_DENYRW);
+  ASSERT_TRUE(holder.Opened());
   SetLogPath(dir / "RUN.LOG");
   Log.msLockWaitLeft = 0;  // the run has waited for the log as long as it may
 
   testing::internal::CaptureStdout();
   ShowMessage("! first\n");
   ShowMessage("second\n");
-  close(fd);  // the other holder lets go
+  holder.Release();  // the other holder lets go
   ShowMessage("third\n");
   ShowMessage("! fourth\n");
   std::fflush(nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a! first\nsecond\nthird\n\a! fourth\n");
-  EXPECT_TRUE(std::regex_match(dir.Read("RUN.LOG"),
+  EXPECT_TRUE(std::regex_match(dir.ReadText("RUN.LOG"),
                                std::regex(std::string(kHeaderPattern) + "third\n! fourth\n")))
-      << dir.Read("RUN.LOG");
+      << dir.ReadText("RUN.LOG");
 }
 
 // Once open, the log stays in use whatever happens to the path.
@@ -271,7 +270,7 @@ TEST_F(MessageRoutine, OpenLogIgnoresLaterPathChanges) {
   ShowMessage("c\n");
   std::fflush(nullptr);
   testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(std::regex_match(dir.Read("ONE.LOG"), std::regex(std::string(kHeaderPattern) + "a\nb\nc\n")));
+  EXPECT_TRUE(std::regex_match(dir.ReadText("ONE.LOG"), std::regex(std::string(kHeaderPattern) + "a\nb\nc\n")));
   EXPECT_FALSE(dir.Exists("TWO.LOG"));
 }
 

@@ -3,13 +3,10 @@
 // file; and the line errors when no file fits.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,7 +69,7 @@ struct FileSpec {
 void MakeFiles(const TempDir& dir, const std::vector<FileSpec>& files) {
   for (const FileSpec& f : files) {
     if (f.directory) {
-      mkdir((dir / f.name).c_str(), 0755);
+      MakeDirs(dir / f.name);
     } else {
       dir.Write(f.name, f.content);
     }
@@ -130,7 +127,7 @@ TEST(NodelistSeries, NewestNonEmptyIssueIsChosen) {
     ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
     const std::vector<Desc> descs = DescriptorsOf(dir.Read("idx.ndx"));
     ASSERT_EQ(descs.size(), 1u) << c.what;
-    EXPECT_EQ(descs[0].path, CanonicalDir(dir) + "/NODELIST" + c.chosen) << c.what;
+    EXPECT_EQ(descs[0].path, JoinPath(CanonicalDir(dir), "NODELIST") + c.chosen) << c.what;
   }
 }
 
@@ -158,7 +155,7 @@ TEST(NodelistSeries, RecordsTheUpperCasedConfiguredName) {
     std::string configured = c.configured;
     if (configured[0] == '$') configured = canon + configured.substr(1);
     std::string want = c.recorded;
-    want = (want[0] == '$' ? canon : Upper(canon)) + want.substr(1);
+    want = (want[0] == '$' ? canon : Upper(canon)) + NativeSeparators(want.substr(1));
 
     const RunResult r = RunWithConfig(dir, "NODELIST " + configured + "\n");
     ASSERT_EQ(r.exitCode, 0) << configured << "\n" << r.out;
@@ -202,7 +199,7 @@ TEST(NodelistSeries, NoFileToChooseEndsTheRun) {
     TempDir dir;
     MakeFiles(dir, c.files);
     const RunResult r = RunWithConfig(dir, c.cfg);
-    std::string want = c.message;
+    std::string want = NativeSeparators(c.message);
     want.replace(want.find('$'), 1, CanonicalDir(dir));
     EXPECT_EQ(r.exitCode, 1) << c.what;
     EXPECT_NE(r.out.find("\a" + want), std::string::npos) << c.what << "\n" << r.out;
@@ -242,14 +239,14 @@ TEST(NodelistSeries, EveryLineGivesOneDescriptor) {
     uint16_t wDefZone, wFlags;
   };
   const Want want[] = {
-      {canon + "/FIXED.TXT", fixedDate, fixedTime, cbOne, 0, 0},
-      {canon + "/EMPTY.LST", DosDate(1995, 1, 2), DosTime(3, 4, 4), 0, 3, 0},
-      {canon + "/FIXED.TXT", fixedDate, fixedTime, cbOne, 2, 1},
-      {canon + "/FIXED.TXT", fixedDate, fixedTime, cbOne, 0, 0},
-      {canon + "/FIXED.TXT", fixedDate, fixedTime, cbOne, 2, 0},
-      {canon + "/NODELIST.051", DosDate(2022, 6, 1), DosTime(10, 1, 0), 2 * cbOne, 7, 0},
-      {canon + "/NODELIST.051", DosDate(2022, 6, 1), DosTime(10, 1, 0), 2 * cbOne, 7, 1},
-      {canon + "/NODELIST.051", DosDate(2022, 6, 1), DosTime(10, 1, 0), 2 * cbOne, 7, 0},
+      {JoinPath(canon, "FIXED.TXT"), fixedDate, fixedTime, cbOne, 0, 0},
+      {JoinPath(canon, "EMPTY.LST"), DosDate(1995, 1, 2), DosTime(3, 4, 4), 0, 3, 0},
+      {JoinPath(canon, "FIXED.TXT"), fixedDate, fixedTime, cbOne, 2, 1},
+      {JoinPath(canon, "FIXED.TXT"), fixedDate, fixedTime, cbOne, 0, 0},
+      {JoinPath(canon, "FIXED.TXT"), fixedDate, fixedTime, cbOne, 2, 0},
+      {JoinPath(canon, "NODELIST.051"), DosDate(2022, 6, 1), DosTime(10, 1, 0), 2 * cbOne, 7, 0},
+      {JoinPath(canon, "NODELIST.051"), DosDate(2022, 6, 1), DosTime(10, 1, 0), 2 * cbOne, 7, 1},
+      {JoinPath(canon, "NODELIST.051"), DosDate(2022, 6, 1), DosTime(10, 1, 0), 2 * cbOne, 7, 0},
   };
   for (size_t k = 0; k < d.size(); ++k) {
     EXPECT_EQ(d[k].path, want[k].path) << "descriptor " << k;
@@ -293,7 +290,7 @@ TEST(NodelistSeries, OverlongPathIsRefused) {
     EXPECT_EQ(r.exitCode, 1) << c.name.size();
     const bool series = c.name.find('.') == std::string::npos;
     if (c.fits) {
-      const std::string full = canon + "/" + Upper(c.name) + (series ? ".???" : "");
+      const std::string full = JoinPath(canon, "") + Upper(c.name) + (series ? ".???" : "");
       EXPECT_NE(r.out.find("\a! Line 1: nodelist file not found: '" + full + "'\n"), std::string::npos)
           << c.name.size() << "\n" << r.out;
     } else {
@@ -330,7 +327,7 @@ TEST(NodelistSeries, WildcardsInThePathAreRefused) {
     const RunResult r = RunWithConfig(dir, std::string("POINTLIST ") + name + "\n");
     EXPECT_EQ(r.exitCode, 1) << name;
     const std::string want =
-        "\a! Line 1: invalid pointlist file path: '" + CanonicalDir(dir) + "/" + Upper(name) + "'\n";
+        "\a! Line 1: invalid pointlist file path: '" + JoinPath(CanonicalDir(dir), Upper(name)) + "'\n";
     EXPECT_NE(r.out.find(want), std::string::npos) << name << "\n" << r.out;
     EXPECT_FALSE(dir.Exists("idx.ndx")) << name;
   }
@@ -339,6 +336,7 @@ TEST(NodelistSeries, WildcardsInThePathAreRefused) {
 // Only the configured text is looked at for wildcards: a current directory
 // whose name holds one is no reason to refuse a relative path.
 TEST(NodelistSeries, WildcardsInTheCurrentDirectoryAreNoConcern) {
+  ONLY_ON_POSIX("Windows allows no \"?\" or \"*\" in a folder name");
   for (const char* sub : {"we?rd", "st*r"}) {
     TempDir dir;
     dir.Write(std::string(sub) + "/nodelist.100", kNodeLine);
@@ -350,7 +348,7 @@ TEST(NodelistSeries, WildcardsInTheCurrentDirectoryAreNoConcern) {
     EXPECT_EQ(r.exitCode, 0) << sub << "\n" << r.out;
     const std::vector<Desc> descs = DescriptorsOf(dir.Read("idx.ndx"));
     ASSERT_EQ(descs.size(), 1u) << sub;
-    EXPECT_EQ(descs[0].path, CanonicalDir(dir) + "/" + sub + "/NODELIST.100");
+    EXPECT_EQ(descs[0].path, JoinPath(CanonicalDir(dir), std::string(sub) + "/NODELIST.100"));
   }
 }
 
@@ -369,10 +367,10 @@ TEST(NodelistSeries, FileOfTwoGibibytesIsRefused) {
   for (const BigCase& c : cases) {
     TempDir dir;
     MakeFiles(dir, {{"nodelist.100", kNodeLine, kT0}});
-    const int fd = open((dir / c.bigName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const bool sized = ftruncate(fd, 0x80000000LL) == 0;
-    close(fd);
+    dir.Write(c.bigName, "");
+    std::error_code ec;
+    std::filesystem::resize_file(dir / c.bigName, 0x80000000ULL, ec);
+    const bool sized = !ec;
     if (!sized) GTEST_SKIP() << "no room for a sparse file of 2 GiB";
     dir.SetMtime(c.bigName, kT0 + 100);
 

@@ -326,7 +326,7 @@ TEST_F(PathOpsReport, AddDefaultExtNullExtensionKeepsAPathWithOne) {
 TEST(PathOpsDeathTest, AddDefaultExtNullExtensionEndsTheRunWhenNeeded) {
   char szPath[300] = "NODELIST";
   EXPECT_EXIT(AddDefaultExt(szPath, nullptr), testing::ExitedWithCode(1),
-              "ZYLN-UTI\\([0-9]+\\): x_strcpy: psz2 == NULL");
+              "ZYLN-UTI\\(.+\\): x_strcpy: psz2 == NULL");
 }
 
 TEST(PathOpsUpcase, UsesTheCodePageTable) {
@@ -382,11 +382,11 @@ TEST(PathOpsCopyPadded, FullPathBufferIsNotTerminated) {
 
 TEST(PathOpsDeathTest, CopyPaddedNullDestinationEndsTheRun) {
   EXPECT_EXIT(CopyPadded(nullptr, "ABC", 6), testing::ExitedWithCode(1),
-              "ZYLN-UTI\\([0-9]+\\): x_memcpy: p1 == NULL");
+              "ZYLN-UTI\\(.+\\): x_memcpy: p1 == NULL");
   EXPECT_EXIT(CopyPadded(nullptr, "ABCDEFGH", 6), testing::ExitedWithCode(1),
-              "ZYLN-UTI\\([0-9]+\\): x_memcpy: p1 == NULL");
+              "ZYLN-UTI\\(.+\\): x_memcpy: p1 == NULL");
   EXPECT_EXIT(CopyPadded(nullptr, nullptr, 6), testing::ExitedWithCode(1),
-              "ZYLN-UTI\\([0-9]+\\): x_memset: p == NULL");
+              "ZYLN-UTI\\(.+\\): x_memset: p == NULL");
 }
 
 TEST_F(PathOpsReport, CopyPaddedNullDestinationIsReportedFirst) {

@@ -136,7 +136,7 @@ TEST(RealNodelists, EveryFileOfTheFolderIsCovered) {
   for (const RealFile& f : kRealFiles) covered.insert(f.path);
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(kRealDir)) {
     if (!e.is_regular_file() || e.path().filename() == "SOURCES.md") continue;
-    EXPECT_TRUE(covered.count(fs::relative(e.path(), kRealDir).string()))
+    EXPECT_TRUE(covered.count(fs::relative(e.path(), kRealDir).generic_string()))
         << e.path() << " has no row in kRealFiles";
   }
 }

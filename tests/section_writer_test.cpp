@@ -3,11 +3,9 @@
 // and the write errors. Every case compiles with the real program and reads
 // the index back.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -303,37 +301,15 @@ TEST(SectionWriter, ConsoleLinesOfEachMode) {
   }
 }
 
-// A limit on the size of files that this process and its children write; a
-// write past it fails instead of raising a signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t cb) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = cb;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  rlimit saved_ = {};
-  bool ok_ = false;
-  void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(SectionWriter, WriteErrorsEndTheRun) {
+  ONLY_ON_POSIX("a limit on the size of written files is a POSIX resource limit");
   // The index is written through a buffer, so a write fails where the
   // buffer is flushed past the limit. The limits are chosen so that, for any
   // buffer size that is a power of two from 1 KiB to 256 KiB, the first
   // flush past the limit falls inside the section named.
   struct Row {
     std::vector<uint32_t> entries;  // of each nodelist
-    rlim_t limit;
+    uint64_t limit;
     const char* section;
   };
   const Row rows[] = {
@@ -376,6 +352,4 @@ TEST(SectionWriter, WriteErrorsEndTheRun) {
   }
 }
 
-// The index is a link to the device: a NODEINDEX of /dev/full itself would
-// be given the default extension and name another file.
 }  // namespace

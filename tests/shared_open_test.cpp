@@ -1,10 +1,7 @@
 // Opening files with a share mode: the mode strings, the letter case of names
 // on disk, and the share rules between two processes.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,18 +11,12 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
 #include "util/platform/shared_open.h"
 
 namespace {
 
-size_t OpenDescriptorCount() {
-  size_t n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
+size_t OpenDescriptorCount() { return OpenFileCount(); }
 
 // ---------------------------------------------------------------------------
 // Mode strings
@@ -92,7 +83,11 @@ TEST(SharedOpenModes, EveryModeOpensAsItSays) {
       EXPECT_EQ(std::string(buf, n), *c.readBack);
     } else {
       EXPECT_EQ(n, 0u);
-      EXPECT_TRUE(std::ferror(f));
+      // The Windows C runtime reads nothing from a write-only stream without
+      // marking an error.
+      if (!kOnWindows) {
+        EXPECT_TRUE(std::ferror(f));
+      }
     }
     std::clearerr(f);
     std::fseek(f, 0, SEEK_SET);
@@ -140,7 +135,9 @@ TEST(SharedOpenModes, NamesAreResolvedAgainstTheDisk) {
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   EXPECT_EQ(dir.List("Sub"), (std::vector<std::string>{"NEW.TXT", "file.txt"}));
-  EXPECT_FALSE(dir.Exists("SUB"));
+  if (!kOnWindows) {  // Windows finds every name in any case
+    EXPECT_FALSE(dir.Exists("SUB"));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -148,56 +145,7 @@ TEST(SharedOpenModes, NamesAreResolvedAgainstTheDisk) {
 
 // Another process that opens a file through OpenShared and holds it until
 // released.
-class Holder {
- public:
-  Holder(const std::string& path, const char* mode, uint16_t share, const std::string& content = "") {
-    int ready[2];
-    int release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      FILE* f = OpenShared(path.c_str(), mode, share);
-      if (f != nullptr && !content.empty()) {
-        std::fputs(content.c_str(), f);
-        std::fflush(f);
-      }
-      const char status = f != nullptr ? '1' : '0';
-      (void)!write(ready[1], &status, 1);
-      char ch;
-      while (read(release[0], &ch, 1) > 0) {
-      }
-      if (f != nullptr) std::fclose(f);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char status = '0';
-    if (read(ready[0], &status, 1) == 1) opened_ = status == '1';
-    close(ready[0]);
-  }
-  ~Holder() { Release(); }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-
-  bool Opened() const { return opened_; }
-  void Release() {
-    if (release_ >= 0) close(release_);
-    release_ = -1;
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool opened_ = false;
-};
+using Holder = FileHolder;
 
 struct ShareCase {
   const char* holderMode;
@@ -272,8 +220,13 @@ TEST(SharedOpenShare, RefusedWriteOpenDoesNotTruncate) {
     SCOPED_TRACE(mode);
     EXPECT_EQ(OpenShared(path.c_str(), mode, 16), nullptr);
     EXPECT_EQ(errno, EACCES);
-    EXPECT_EQ(dir.Read("NODES.NDX"), "written by the holder");
+    // Windows lets nobody read a file held with 16, this test neither.
+    if (!kOnWindows) {
+      EXPECT_EQ(dir.Read("NODES.NDX"), "written by the holder");
+    }
   }
+  holder.Release();
+  EXPECT_EQ(dir.Read("NODES.NDX"), "written by the holder");
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(ZoneConfig, VerboseLinesAndTheHeaderLists) {
     TempDir dir;
     const RunResult r = RunWithConfig(dir, c.cfg, {"/V"});
     ASSERT_EQ(r.exitCode, 0) << c.cfg << r.out;
-    const std::string scanning = "Scanning file: " + CanonicalDir(dir) + "/ZEDUZUV.CFG\n";
+    const std::string scanning = "Scanning file: " + JoinPath(CanonicalDir(dir), "ZEDUZUV.CFG\n");
     EXPECT_NE(r.out.find(scanning + c.lines + "Hash tab size:"), std::string::npos) << c.cfg << "\n" << r.out;
 
     const std::string index = dir.Read("idx.ndx");

@@ -27,12 +27,10 @@ FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFla
     case 'a': flags = _O_WRONLY | _O_CREAT | _O_APPEND; break;
     default: errno = EINVAL; return nullptr;
   }
-  bool fPlus = false;
-  bool fBinary = false;
-  for (const char* p = pszMode + 1; *p != '\0' && p < pszMode + 3; ++p) {
-    if (*p == '+') fPlus = true;
-    else if (*p == 'b') fBinary = true;
-  }
+  // "+" right after the access letter or after a "t" or "b" there.
+  const bool fPlus = pszMode[1] == '+' ||
+                     ((pszMode[1] == 't' || pszMode[1] == 'b') && pszMode[2] == '+');
+  bool fBinary = pszMode[1] == 'b' || (pszMode[1] == '+' && pszMode[2] == 'b');
   if (fPlus) flags = (flags & ~(_O_RDONLY | _O_WRONLY)) | _O_RDWR;
   // Reading is always binary: the DOS text reader translates line ends
   // itself and counts raw byte offsets. Text written without "b" gets CR LF.
