@@ -5,6 +5,8 @@
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
 #   make bench         - release build, then the compile, apply and look-up benchmarks
+#   make win32         - static Windows programs cross-built with MinGW-w64: build/win32/zeduzuv.exe, zeduzuv-lookup.exe
+#   make test-win32    - the Windows programs and every test cross-built, the tests run under Wine
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 #   make install       - release build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
 #   make deb           - release build, then the Debian package build/release/zeduzuv_<version>_<arch>.deb
@@ -12,13 +14,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 RELEASE_TEST_DIR := build/release-test
+WIN32_DIR := build/win32
+WIN32_TEST_DIR := build/win32-test
 
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all release demo test test-release bench fuzz install deb clean
+.PHONY: all release demo test test-release win32 test-win32 bench fuzz install deb clean
 
 all: release
 
@@ -41,6 +45,16 @@ test-release:
 	cmake -S . -B $(RELEASE_TEST_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_WERROR=ON >/dev/null
 	cmake --build $(RELEASE_TEST_DIR) -j $(JOBS)
 	cd $(RELEASE_TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+win32:
+	@command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || \
+	  { echo "make win32 needs MinGW-w64 (apt-get install g++-mingw-w64-x86-64-posix)"; exit 1; }
+	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF -DZEDUZUV_BENCH=OFF >/dev/null
+	cmake --build $(WIN32_DIR) -j $(JOBS)
+
+test-win32:
+	tests/wine/test-win32.sh $(WIN32_TEST_DIR) $(JOBS)
 
 bench: release
 	$(RELEASE_DIR)/bench/zeduzuv_bench $(RELEASE_DIR)/zeduzuv build/bench-data

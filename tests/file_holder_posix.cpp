@@ -1,5 +1,6 @@
 #include "file_holder.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +17,12 @@ struct FileHolder::Impl {
 
 FileHolder::FileHolder(const std::string& path, const char* mode, uint16_t share, const std::string& content)
     : impl_(std::make_unique<Impl>()) {
+  // Close-on-exec: a program that the test starts meanwhile must not keep
+  // the release pipe open, or the holder would never see it closed.
   int ready[2];
   int release[2];
-  if (pipe(ready) != 0) return;
-  if (pipe(release) != 0) {
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  if (pipe2(release, O_CLOEXEC) != 0) {
     close(ready[0]);
     close(ready[1]);
     return;
