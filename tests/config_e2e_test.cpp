@@ -182,7 +182,7 @@ TEST(ConfigKeywords, LineErrorsReachConsoleAndLog) {
   }
   EXPECT_EQ(ErrorLines(r.out), alerted) << r.out;
   const std::string log = run.Dir().ReadText("logs/zeduzuv.log");
-  const std::string earlier = "earlier runs\r\n";
+  const std::string earlier = FromTextMode("earlier runs\r\n");
   ASSERT_EQ(log.compare(0, earlier.size(), earlier), 0) << log;
   EXPECT_EQ(LogBody(log.substr(earlier.size())), logged);
   EXPECT_EQ(run.Dir().List("logs"), std::vector<std::string>{"zeduzuv.log"});

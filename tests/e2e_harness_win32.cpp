@@ -238,8 +238,14 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
   si.hStdOutput = outWrite;
   si.hStdError = errWrite;
   PROCESS_INFORMATION pi{};
-  const BOOL started = CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, envBlock.data(),
-                                      cwd.c_str(), &si, &pi);
+  // Under Wine on a loaded machine a start can fail once for want of
+  // resources; a second try tells that apart from a program that cannot start.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, envBlock.data(), cwd.c_str(),
+                             &si, &pi);
+  }
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);

@@ -358,9 +358,9 @@ TEST(IndexLifecycle, VerboseDumpListsTheDescriptors) {
   const std::string dump = "\nNodelist info: " + path + "\n" +
                            "Nodelist vers: 0.43\n"
                            "Nodelist numb: 3\n"
-                           "Nodelist file: " + JoinPath(canon, "NODELIST.100\t        55  04/03/2021 12:34:40\n") +
-                           "Nodelist file: " + JoinPath(canon, "POINTS/BIG.PTS\t   1234567  31/12/1999 23:59:58\n") +
-                           "Nodelist file: " + JoinPath(canon, "EMPTY.NDL\t         0  31/12/2107 23:59:58\n");
+                           "Nodelist file: " + JoinPath(canon, "NODELIST.100") + "\t        55  04/03/2021 12:34:40\n" +
+                           "Nodelist file: " + JoinPath(canon, "POINTS/BIG.PTS") + "\t   1234567  31/12/1999 23:59:58\n" +
+                           "Nodelist file: " + JoinPath(canon, "EMPTY.NDL") + "\t         0  31/12/2107 23:59:58\n";
   ASSERT_EQ(sizeof kNodeLine - 1, 55u);
 
   const RunResult built = RunWithConfig(dir, cfg, {"/V"});

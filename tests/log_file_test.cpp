@@ -175,7 +175,7 @@ TEST(LogFile, RunsSharingALogLoseNoMessage) {
   other.join();
   ASSERT_EQ(first.exitCode, 0) << first.out;
   ASSERT_EQ(second.exitCode, 0) << second.out;
-  const std::string log = dir.Read("shared.log");
+  const std::string log = dir.ReadText("shared.log");
   EXPECT_EQ(CountOf(log, "(v0.43a/W32)"), 2u) << log;
   for (int i = 1; i <= 5; ++i) {
     EXPECT_EQ(CountOf(log, "unknown keyword: '#K" + std::to_string(i) + "'\n"), 2u) << log;
