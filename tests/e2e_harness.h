@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-// The tests are built for the platform they run on (Windows: under Wine).
+// The tests are built for the platform they run on (Windows: under Wine);
+// the build says which (ZEDUZUV_ON_WINDOWS), POSIX when it does not.
+#ifndef ZEDUZUV_ON_WINDOWS
+#define ZEDUZUV_ON_WINDOWS 0
+#endif
 constexpr bool kOnWindows = ZEDUZUV_ON_WINDOWS != 0;
 // Marks a case that only makes sense on one platform: elsewhere it is skipped,
 // saying why.

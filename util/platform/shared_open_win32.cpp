@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "util/platform/case_path.h"
@@ -78,8 +79,14 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) 
 
 FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict,
                  const char* pszCreateName) {
+  _doserrno = 0;
   FILE* pfile = OpenSharedAs(pszPath, pszMode, wShareFlag, pszCreateName);
-  // Windows gives a sharing violation and a refused permission alike.
-  if (pfShareConflict != nullptr) *pfShareConflict = pfile == nullptr && errno == EACCES;
+  // The C runtime gives a sharing violation and a refused permission alike
+  // as EACCES; the system's own error code, which it keeps, tells them apart.
+  if (pfShareConflict != nullptr) {
+    const unsigned long dos = _doserrno;
+    *pfShareConflict = pfile == nullptr && errno == EACCES &&
+                       (dos == ERROR_SHARING_VIOLATION || dos == ERROR_LOCK_VIOLATION || dos == 0);
+  }
   return pfile;
 }
