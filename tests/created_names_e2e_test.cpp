@@ -5,6 +5,7 @@
 // messages keep the upper-cased path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ TEST(CreatedNames, NewFilesKeepTheWrittenSpelling) {
     if (c.created != nullptr) {
       // A NODEINDEX path is completed, and then upper-cased whole.
       const std::string base = c.args.empty() ? Upper(CanonicalDir(dir)) : CanonicalDir(dir);
-      const std::string created = "Creating file: " + base + c.created + "\n";
+      const std::string created = "Creating file: " + base + NativeSeparators(c.created) + "\n";
       EXPECT_NE(r.out.find(created), std::string::npos) << r.out;
     }
     for (const std::string& f : c.after) {
@@ -74,7 +75,9 @@ TEST(CreatedNames, DefaultIndexNameStaysUpperCase) {
   options.cwd = dir / "bin";
   const RunResult r = RunProgramIn(dir, options);
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(dir.List("bin"), (std::vector<std::string>{"ZEDUZUV.NDX", "zeduzuv", "zeduzuv.cfg", "zeduzuv.log"}));
+  std::vector<std::string> want = {"ZEDUZUV.NDX", kProgramFileName, "zeduzuv.cfg", "zeduzuv.log"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(dir.List("bin"), want);
 }
 
 }  // namespace

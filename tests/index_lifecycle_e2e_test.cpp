@@ -313,6 +313,7 @@ TEST(IndexLifecycle, HeldIndexIsRetriedThenRefused) {
   EXPECT_EQ(r.out.find("Checking file"), std::string::npos) << r.out;
   EXPECT_FALSE(Built(r));
   EXPECT_EQ(r.out.find("Nodelist info"), std::string::npos) << r.out;
+  holder.Release();  // Windows lets nobody read the file meanwhile
   EXPECT_EQ(dir.Read("idx.ndx"), before);
 }
 
