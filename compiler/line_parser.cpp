@@ -5,14 +5,11 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
 #include "index/zone_rule.h"
 #include "index/index_settings.h"
+#include "index/line_fields.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
@@ -27,108 +24,9 @@ ParseState Parse;
 namespace {
 
 constexpr const char* kUnit = UNIT_COMPILER;
-constexpr int kNameField = 4;  // the sysop name is the fifth field
-constexpr int kMaxFields = 5;
-
-// The first fields of a line: only the keyword, the number and the sysop
-// name are ever read, so the line is split up to the end of the name field
-// and the rest is left as it is.
-struct LineFields {
-  const char* apch[kMaxFields];
-  size_t acch[kMaxFields];
-  int cFields;
-  bool fOpenEnd;  // the last field runs to the end of the line
-};
-
-// The split looks at the line a block at a time: masks of the commas and
-// NULs in the block, then one step per field instead of one per byte.
-constexpr size_t kBlock = 16;
-constexpr size_t kWindow = 4 * kBlock;  // bytes the fast split looks at
-// The blocks of a line of NODELIST_LINE_MAX characters, and the window, end
-// within what the reader lets us read from the start of the line.
-static_assert((NODELIST_LINE_MAX + kBlock - 1) / kBlock * kBlock <= DosTextReader::ReadableFromBody());
-static_assert(kWindow <= DosTextReader::ReadableFromBody());
-
-#if defined(__SSE2__)
-// Bits i set where p[i] is ch, for the 16 bytes at p.
-inline uint32_t MatchMask(const char* p, char ch) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(ch))));
-}
-#else
-inline uint32_t MatchMask(const char* p, char ch) {
-  uint32_t m = 0;
-  for (size_t i = 0; i < kBlock; ++i) m |= (p[i] == ch ? 1u : 0u) << i;
-  return m;
-}
-#endif
-
-// Splits the cch bytes at p (readable up to the end of their last block) at
-// its commas, up to the end of the name field. A NUL ends the line there, and
-// then no line feed follows it: *pfLineFeed becomes false.
-void SplitLineByBlocks(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
-  int c = 0;
-  size_t start = 0;
-  for (size_t base = 0; base < cch; base += kBlock) {
-    uint32_t m = MatchMask(p + base, ',') | MatchMask(p + base, '\0');
-    if (cch - base < kBlock) m &= (1u << (cch - base)) - 1;
-    while (m != 0) {
-      const size_t i = base + static_cast<size_t>(__builtin_ctz(m));
-      m &= m - 1;
-      pf->apch[c] = p + start;
-      pf->acch[c] = i - start;
-      ++c;
-      if (p[i] == '\0') {
-        *pfLineFeed = false;
-        pf->cFields = c;
-        pf->fOpenEnd = true;
-        return;
-      }
-      if (c == kMaxFields) {
-        pf->cFields = c;
-        pf->fOpenEnd = false;
-        return;
-      }
-      start = i + 1;
-    }
-  }
-  pf->apch[c] = p + start;
-  pf->acch[c] = cch - start;
-  pf->cFields = c + 1;
-  pf->fOpenEnd = true;
-}
-
-// The same for nearly every line: without a NUL, and with the name field
-// ending within the first kWindow bytes. One mask of the window's commas, and
-// five steps without a branch that depends on the text (a mispredicted
-// branch per field would cost more than the whole split).
-void SplitLine(const char* p, size_t cch, bool* pfLineFeed, LineFields* pf) {
-  uint64_t commas = 0;
-  uint64_t nuls = 0;
-  for (size_t b = 0; b < kWindow; b += kBlock) {
-    commas |= uint64_t{MatchMask(p + b, ',')} << b;
-    nuls |= uint64_t{MatchMask(p + b, '\0')} << b;
-  }
-  if (cch < kWindow) {
-    const uint64_t keep = (uint64_t{1} << cch) - 1;
-    commas &= keep;
-    nuls &= keep;
-  }
-  size_t start = 0;
-  int cFields = 1;
-  for (int k = 0; k < kMaxFields; ++k) {
-    const bool fComma = commas != 0;
-    const size_t end = fComma ? static_cast<size_t>(__builtin_ctzll(commas)) : cch;
-    pf->apch[k] = p + start;
-    pf->acch[k] = end - start;
-    if (k < kMaxFields - 1) cFields += fComma ? 1 : 0;
-    pf->fOpenEnd = !fComma;
-    start = end + 1;
-    commas &= commas - 1;
-  }
-  pf->cFields = cFields;
-  if (nuls != 0 || (pf->fOpenEnd && cch > kWindow)) SplitLineByBlocks(p, cch, pfLineFeed, pf);
-}
+// Every line the reader hands out can be split where it lies.
+static_assert(NODELIST_LINE_MAX == kParsedLineChars);
+static_assert(kSplitReadable <= DosTextReader::ReadableFromBody());
 
 // Field i as text: underscores as blanks, the line feed when it ends the
 // field, NUL-terminated in szOut (NODELIST_LINE_MAX + 2 bytes). Only for the
@@ -174,7 +72,7 @@ uint16_t LineNumber(const LineFields& f, bool fLineFeed) {
 bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch, size_t cbReadable,
                bool fLineFeed, uint32_t offLine) {
   LineFields f;
-  SplitLine(p, cch, &fLineFeed, &f);
+  SplitLineFields(p, cch, &fLineFeed, &f);
 
   uint16_t wType;
   if (f.acch[0] == 0 && !(f.cFields == 1 && fLineFeed)) {
@@ -228,19 +126,13 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
   }
   if (!fIndexed) return false;
 
-  // A line with fewer than five fields is filed under an empty name; the
-  // line feed after a last-field name is not part of it.
-  const char* pchName = p;
-  size_t cchName = 0;
-  if (f.cFields > kNameField) {
-    pchName = f.apch[kNameField];
-    cchName = f.acch[kNameField];
-    if (!(f.fOpenEnd && fLineFeed) && cchName > 0 && pchName[cchName - 1] == '\n') --cchName;
-  }
+  // A line with fewer than five fields is filed under an empty name.
+  const std::string_view name = SysopNameField(f);
+  const char* pchName = name.empty() ? p : name.data();
 
   if (!IsZoneIndexed(Index.header, cur.zone)) return false;
   const size_t cbNameReadable = cbReadable - static_cast<size_t>(pchName - p);
-  return AddNodeField(pndl, pchName, cchName, cbNameReadable, wType, offLine);
+  return AddNodeField(pndl, pchName, name.size(), cbNameReadable, wType, offLine);
 }
 
 [[noreturn]] void ScanFailure(const char* pszPath) {
@@ -254,10 +146,10 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   const bool fDesc = CHECK_PRE(pndl != NULL);
   const bool fText = CHECK_PRE(psz != NULL);
   if (!fDesc || !fText) return false;
-  // The split may read a block beyond the text.
+  // The split may read beyond the text.
   std::string text(std::string_view(psz).substr(0, NODELIST_LINE_MAX));
   const size_t cch = text.size();
-  text.append(kWindow, '\0');
+  text.resize(kSplitReadable, '\0');
   return ParseLine(pndl, fPointlist, text.data(), cch, text.size(), false, offLine);
 }
 

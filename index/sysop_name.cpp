@@ -8,12 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
-
-constexpr size_t kNameField = 4;      // the sysop name is the fifth field
-constexpr size_t kParsedChars = 255;  // characters of a line that the compiler reads
-
-}  // namespace
+#include "index/line_fields.h"
 
 uint16_t HashName(const char* pszName, uint16_t cHashSize) {
   if (pszName == nullptr) return 0;
@@ -71,18 +66,15 @@ uint16_t HashNameField(const char* p, size_t cch, size_t cbReadable, uint16_t cH
 }
 
 std::string SysopNameOfLine(const std::string& line) {
-  std::string_view text(line);
-  // The compiler reads a line as text that a NUL byte ends.
-  text = text.substr(0, std::min(kParsedChars, text.find('\0')));
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  size_t start = 0;
-  for (size_t field = 0; field < kNameField; ++field) {
-    const size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) return std::string();
-    start = comma + 1;
-  }
-  const size_t end = text.find(',', start);
-  std::string name(text.substr(start, end == std::string_view::npos ? end : end - start));
+  // The line as the compiler reads it: its first characters, with room for
+  // the split to read beyond them.
+  char text[kSplitReadable] = {};
+  const size_t cch = std::min(line.size(), kParsedLineChars);
+  std::memcpy(text, line.data(), cch);
+  bool fLineFeed = false;
+  LineFields fields;
+  SplitLineFields(text, cch, &fLineFeed, &fields);
+  std::string name(SysopNameField(fields));
   for (char& ch : name) {
     if (ch == '_') ch = ' ';
   }

@@ -26,8 +26,6 @@ inline uint8_t FieldNameUpper(uint8_t ch) { return ch == '_' ? uint8_t{' '} : Na
 // block at a time.
 uint16_t HashNameField(const char* p, size_t cch, size_t cbReadable, uint16_t cHashSize);
 
-// The sysop name that the compiler files a nodelist line under: the fifth
-// comma-separated field within the first 255 characters and before any NUL
-// byte, underscores read as blanks, without a line feed; empty when the line
-// has fewer fields.
+// The sysop name that the compiler files a nodelist line under: the name
+// field of the line's split (line_fields.h), underscores read as blanks.
 std::string SysopNameOfLine(const std::string& line);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "index/index_reader.h"
+#include "index/sysop_name.h"
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
@@ -255,6 +256,40 @@ TEST(LineParser, UnderscoresInTheNameReadAsBlanks) {
 }
 
 // ---- faults of earlier versions that stay mended ----
+
+// The reader must find every line under the name the compiler filed it by,
+// whatever the line holds: both take the name from one split.
+TEST(LineParserMended, EveryLineIsFoundUnderTheNameOfItsLine) {
+  const std::string longName(70, 'N');
+  const std::string pad(244, 'x');
+  std::string text = "Zone,2,Z,L,Zed\r\n";
+  const std::pair<std::string, std::string> rows[] = {
+      {std::string(",1,a,b\0,c,Name\r\n", 16), ""},        // a NUL ends the line
+      {std::string(",2,a,b,Na\0me,x\r\n", 16), "Na"},      // ... also inside the name
+      {",3,a,b," + longName + ",x\r\n", longName},            // past the first 64 bytes
+      {",4,a,b," + pad + "Cut_Here,x\r\n", pad + "Cut "},  // only 255 characters count
+      {",5,a,b,Under_Score\n", "Under Score"},               // LF only, last field
+      {",6,a,b,\r\n", ""},
+  };
+  for (const auto& row : rows) text += row.first;
+  TempDir dir;
+  ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", text).exitCode, 0);
+  IndexReader index;
+  ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
+  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  const std::vector<NodeEntry> entries = InAddressOrder(index, 0);
+  ASSERT_EQ(entries.size(), 7u);
+  for (size_t i = 1; i < entries.size(); ++i) {
+    std::string line;
+    ASSERT_TRUE(index.ReadLine(0, entries[i].offLine, &line));
+    const std::string name = SysopNameOfLine(line);
+    EXPECT_EQ(name, rows[i - 1].second) << "node " << i;
+    bool fFound = false;
+    for (const IndexedNode& n : index.FindByName(0, name, true)) fFound |= n.entry.offLine == entries[i].offLine;
+    EXPECT_TRUE(fFound) << "node " << i;
+  }
+}
+
 
 TEST(LineParserMended, LastFieldNameIsFiledWithoutItsLineFeed) {
   TempDir dir;
