@@ -1,87 +1,94 @@
 #include "apply/archive_reader.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <memory>
+
+#include "apply/archive_library.h"
 
 namespace {
 
 using ArchivePtr = std::unique_ptr<struct archive, decltype(&archive_read_free)>;
 
-std::string ErrorOf(struct archive* archive) {
-  const char* text = archive_error_string(archive);
+std::string ErrorOf(const ArchiveLibrary& lib, struct archive* archive) {
+  const char* text = lib.archive_error_string(archive);
   return text != nullptr ? text : "unknown error";
 }
 
 // The formats and filters are named one by one rather than "all": the mtree
 // format would read files named inside the "archive" from the disk, and
 // some filters would start external programs.
-void EnableFormats(struct archive* archive) {
-  archive_read_support_filter_gzip(archive);
-  archive_read_support_filter_bzip2(archive);
-  archive_read_support_filter_xz(archive);
-  archive_read_support_filter_lzma(archive);
-  archive_read_support_filter_zstd(archive);
-  archive_read_support_filter_compress(archive);
-  archive_read_support_format_zip(archive);
-  archive_read_support_format_7zip(archive);
-  archive_read_support_format_rar(archive);
-  archive_read_support_format_rar5(archive);
-  archive_read_support_format_lha(archive);
-  archive_read_support_format_cab(archive);
-  archive_read_support_format_tar(archive);
-  archive_read_support_format_cpio(archive);
-  archive_read_support_format_ar(archive);
-  archive_read_support_format_iso9660(archive);
-  archive_read_support_format_xar(archive);
+void EnableFormats(const ArchiveLibrary& lib, struct archive* archive) {
+  lib.archive_read_support_filter_gzip(archive);
+  lib.archive_read_support_filter_bzip2(archive);
+  lib.archive_read_support_filter_xz(archive);
+  lib.archive_read_support_filter_lzma(archive);
+  lib.archive_read_support_filter_zstd(archive);
+  lib.archive_read_support_filter_compress(archive);
+  lib.archive_read_support_format_zip(archive);
+  lib.archive_read_support_format_7zip(archive);
+  lib.archive_read_support_format_rar(archive);
+  lib.archive_read_support_format_rar5(archive);
+  lib.archive_read_support_format_lha(archive);
+  lib.archive_read_support_format_cab(archive);
+  lib.archive_read_support_format_tar(archive);
+  lib.archive_read_support_format_cpio(archive);
+  lib.archive_read_support_format_ar(archive);
+  lib.archive_read_support_format_iso9660(archive);
+  lib.archive_read_support_format_xar(archive);
 }
 
 }  // namespace
 
 ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
   ArchiveContent result;
-  ArchivePtr archive(archive_read_new(), archive_read_free);
+  std::string error;
+  const ArchiveLibrary* pLib = LoadArchiveLibrary(&error);
+  if (pLib == nullptr) {
+    result.status = ArchiveStatus::kNoLibrary;
+    result.error = "libarchive can't be loaded: " + error;
+    return result;
+  }
+  const ArchiveLibrary& lib = *pLib;
+  ArchivePtr archive(lib.archive_read_new(), lib.archive_read_free);
   if (!archive) {
     result.status = ArchiveStatus::kDamaged;
     result.error = "out of memory";
     return result;
   }
-  EnableFormats(archive.get());
-  if (archive_read_open_memory(archive.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  EnableFormats(lib, archive.get());
+  if (lib.archive_read_open_memory(archive.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     result.status = ArchiveStatus::kNotArchive;
     return result;
   }
   bool first = true;
   for (;;) {
     struct archive_entry* entry = nullptr;
-    int rc = archive_read_next_header(archive.get(), &entry);
+    int rc = lib.archive_read_next_header(archive.get(), &entry);
     if (rc == ARCHIVE_EOF) break;
     if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
       // Before the first entry, a failure means that no reader took the data.
-      result.status = first && archive_format(archive.get()) == 0 ? ArchiveStatus::kNotArchive
+      result.status = first && lib.archive_format(archive.get()) == 0 ? ArchiveStatus::kNotArchive
                                                                    : ArchiveStatus::kDamaged;
-      result.error = ErrorOf(archive.get());
+      result.error = ErrorOf(lib, archive.get());
       return result;
     }
     if (first) {
-      const char* format = archive_format_name(archive.get());
+      const char* format = lib.archive_format_name(archive.get());
       result.format = format != nullptr ? format : "";
       first = false;
     }
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    std::string name = archive_entry_pathname(entry) != nullptr ? archive_entry_pathname(entry) : "";
+    if (lib.archive_entry_filetype(entry) != AE_IFREG) continue;
+    std::string name = lib.archive_entry_pathname(entry) != nullptr ? lib.archive_entry_pathname(entry) : "";
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     ArchiveEntry item;
     item.name = name;
     char buffer[64 * 1024];
     for (;;) {
-      la_ssize_t got = archive_read_data(archive.get(), buffer, sizeof buffer);
+      la_ssize_t got = lib.archive_read_data(archive.get(), buffer, sizeof buffer);
       if (got == 0) break;
       if (got < 0) {
         result.status = ArchiveStatus::kDamaged;
-        result.error = name + ": " + ErrorOf(archive.get());
+        result.error = name + ": " + ErrorOf(lib, archive.get());
         return result;
       }
       if (item.content.size() + static_cast<uint64_t>(got) > max_entry_bytes) {
@@ -95,7 +102,7 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
   }
   if (first) {
     // An archive without entries: libarchive read it, but it holds nothing.
-    const char* format = archive_format_name(archive.get());
+    const char* format = lib.archive_format_name(archive.get());
     result.format = format != nullptr ? format : "";
   }
   result.status = ArchiveStatus::kRead;

@@ -16,13 +16,14 @@ enum class ArchiveStatus {
   kRead,         // every entry read
   kNotArchive,   // no format libarchive reads
   kDamaged,      // an archive, but cut off or broken
+  kNoLibrary,    // libarchive cannot be loaded: nothing is known of the bytes
 };
 
 struct ArchiveContent {
   ArchiveStatus status = ArchiveStatus::kNotArchive;
   std::string format;  // libarchive's name of the format ("ZIP 2.0 (deflation)")
   std::vector<ArchiveEntry> entries;  // the regular files
-  std::string error;   // for kDamaged
+  std::string error;   // for kDamaged and kNoLibrary
 };
 
 // Unpacks an archive held in memory. An entry larger than max_entry_bytes

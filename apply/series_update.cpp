@@ -193,6 +193,12 @@ void SeriesUpdate::ReadSource(size_t index) {
     report_.Info(source.name + ": neither a nodediff nor an archive; skipped");
     return;
   }
+  if (archive.status == ArchiveStatus::kNoLibrary) {
+    report_.Error(source.name + " is neither a nodediff nor a nodelist, and archives can't be unpacked: " +
+                  archive.error);
+    source.failed = true;
+    return;
+  }
   if (archive.status == ArchiveStatus::kDamaged) {
     std::string format = archive.format.empty() ? "" : " (" + archive.format + ")";
     report_.Error(source.name + " is a damaged archive" + format + ": " + archive.error + "; nothing taken from it");

@@ -39,6 +39,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZEDUZUV_DEB_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# zeduzuv-apply loads libarchive only when it meets an archive, so the
+# dependency scan of the programs does not see it: name its package here.
+find_program(ZEDUZUV_DPKG_QUERY dpkg-query)
+if(ZEDUZUV_DPKG_QUERY AND ZEDUZUV_LIBARCHIVE_REAL)
+  execute_process(COMMAND ${ZEDUZUV_DPKG_QUERY} -S ${ZEDUZUV_LIBARCHIVE_REAL}
+                  OUTPUT_VARIABLE ZEDUZUV_LIBARCHIVE_OWNER ERROR_QUIET RESULT_VARIABLE ZEDUZUV_DPKG_RESULT)
+  if(ZEDUZUV_DPKG_RESULT EQUAL 0 AND ZEDUZUV_LIBARCHIVE_OWNER MATCHES "^([a-z0-9.+-]+)(:[a-z0-9]+)?: ")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
+  endif()
+endif()
 include(CPack)
 
 if(ZEDUZUV_TESTS)

@@ -35,6 +35,11 @@ case "$(dpkg-deb -f "$deb" Depends)" in
   *libc6*) ;;
   *) fail "Depends does not name libc6: $(dpkg-deb -f "$deb" Depends)" ;;
 esac
+# zeduzuv-apply loads libarchive when it meets an archive: the package must still depend on it.
+case "$(dpkg-deb -f "$deb" Depends)" in
+  *libarchive*) ;;
+  *) fail "Depends does not name libarchive: $(dpkg-deb -f "$deb" Depends)" ;;
+esac
 
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/zeduzuv usr/share/man/man1/zeduzuv.1 usr/share/man/man5/zeduzuv.cfg.5 \

@@ -36,8 +36,8 @@ void SyscallStop::FailWith(int err) const {
   ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
 }
 
-bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
-               const std::function<bool(const SyscallStop&)>& onStop, RunResult* pResult) {
+bool RunProgramTraced(const char* pszProgram, const TempDir& dir, const std::vector<std::string>& args,
+                      const std::function<bool(const SyscallStop&)>& onStop, RunResult* pResult) {
   const std::string outPath = dir / "traced-run.out";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -51,13 +51,13 @@ bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argStrings = {ZEDUZUV_BINARY};
+    std::vector<std::string> argStrings = {pszProgram};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argStrings) argv.push_back(s.data());
     argv.push_back(nullptr);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execve(ZEDUZUV_BINARY, argv.data(), envp.data());
+    execve(pszProgram, argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;
@@ -101,12 +101,17 @@ bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
 #else
 
 bool TracingSupported() { return false; }
-std::string SyscallStop::TextAt(long) const { return std::string(); }
-void SyscallStop::FailWith(int) const {}
-bool RunTraced(const TempDir&, const std::vector<std::string>&, const std::function<bool(const SyscallStop&)>&,
-               RunResult* pResult) {
+bool RunProgramTraced(const char*, const TempDir&, const std::vector<std::string>&,
+                      const std::function<bool(const SyscallStop&)>&, RunResult* pResult) {
   pResult->exitCode = -1;
   return true;
 }
+std::string SyscallStop::TextAt(long) const { return std::string(); }
+void SyscallStop::FailWith(int) const {}
 
 #endif
+
+bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
+               const std::function<bool(const SyscallStop&)>& onStop, RunResult* pResult) {
+  return RunProgramTraced(ZEDUZUV_BINARY, dir, args, onStop, pResult);
+}

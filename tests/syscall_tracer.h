@@ -24,9 +24,13 @@ struct SyscallStop {
   void FailWith(int err) const;
 };
 
-// Runs the program in dir with args (its standard output collected in
+// Runs zeduzuv in dir with args (its standard output collected in
 // out, standard error dropped) and calls onStop at every system call; when
 // that returns false the program is killed there. Returns false when it was
 // killed, true when it ran to its end (exitCode then holds its exit code).
 bool RunTraced(const TempDir& dir, const std::vector<std::string>& args,
                const std::function<bool(const SyscallStop&)>& onStop, RunResult* pResult);
+
+// The same for another program.
+bool RunProgramTraced(const char* pszProgram, const TempDir& dir, const std::vector<std::string>& args,
+                      const std::function<bool(const SyscallStop&)>& onStop, RunResult* pResult);

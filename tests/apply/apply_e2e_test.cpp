@@ -1,10 +1,15 @@
 // zeduzuv-apply run as a user runs it, in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/syscall.h>
+
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "apply_fixtures.h"
+#include "syscall_tracer.h"
 
 namespace {
 
@@ -155,6 +160,36 @@ TEST_F(ApplyTest, AnInterruptedWriteLeavesTheOldListAndNoTemporaryFile) {
   EXPECT_NE(r.err.find("can't write"), std::string::npos) << r.err;
   EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.347", "NODELIST.340"}));
   EXPECT_EQ(dir_.Read("NODELIST.340"), big340);
+}
+
+TEST_F(ApplyTest, ASignalDuringTheWriteRemovesTheTemporaryFile) {
+  if (!TracingSupported()) GTEST_SKIP() << "needs system call tracing (x86-64 Linux)";
+  dir_.Write("NODELIST.340", list340_);
+  dir_.Write("NODEDIFF.347", MakeDiff(list340_, list347_));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // The signal comes while the new list is being written to its temporary file.
+    long tempFd = -1;
+    bool fSent = false;
+    RunResult r;
+    RunProgramTraced(ZEDUZUV_APPLY_BINARY, dir_, {"NODELIST"}, [&](const SyscallStop& stop) {
+      if (stop.nr == SYS_openat && !stop.fEntry && stop.result >= 0) {
+        std::string path = stop.TextAt(stop.args[1]);
+        for (char& ch : path) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (path.find("/.nodelist.") != std::string::npos || path.rfind(".nodelist.", 0) == 0) {
+          tempFd = stop.result;
+        }
+      }
+      if (stop.nr == SYS_write && stop.fEntry && stop.args[0] == tempFd && !fSent) {
+        kill(stop.pid, sig);
+        fSent = true;
+      }
+      return true;
+    }, &r);
+    ASSERT_TRUE(fSent) << "signal " << sig;
+    EXPECT_EQ(r.exitCode, 128 + sig);
+    EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.347", "NODELIST.340", "traced-run.out"})) << "signal " << sig;
+    EXPECT_EQ(dir_.Read("NODELIST.340"), list340_);
+  }
 }
 
 TEST_F(ApplyTest, ChecksTheCrcOfEachFile) {

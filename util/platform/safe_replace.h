@@ -12,8 +12,8 @@
 using ReplaceCheck = std::function<bool(std::string_view written, std::string* pError)>;
 
 // Writes data to a temporary name in the folder of pszPath ("." + name and
-// a unique ending), syncs it, checks its size, hands what the file holds to
-// check (when given),
+// a unique ending), checks its size, hands what the file holds to check (when
+// given) and syncs it (POSIX checks while the disk writes), and only then
 // renames it to pszPath and syncs the folder. On any failure the temporary
 // file is removed, the old file stays as it was, and *pError names the step
 // and the cause.

@@ -40,9 +40,24 @@ std::string Describe(const char* pszStep, const std::string& path) {
   return std::string(pszStep) + " " + path + ": " + std::strerror(errno);
 }
 
+// Where the system allows it, the disk starts writing each part of the file
+// while the next part is still being handed over and the file is checked:
+// the sync at the end then waits only for the rest.
+constexpr size_t kWriteBackPart = 512 * 1024;
+
+void StartWriteBack(int fd, uint64_t off, uint64_t cb) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd, static_cast<off_t>(off), static_cast<off_t>(cb), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd, (void)off, (void)cb;
+#endif
+}
+
 bool WriteAll(int fd, std::string_view data) {
+  uint64_t off = 0;
   while (!data.empty()) {
-    ssize_t cb = write(fd, data.data(), data.size());
+    const size_t cbPart = data.size() < kWriteBackPart ? data.size() : kWriteBackPart;
+    ssize_t cb = write(fd, data.data(), cbPart);
     if (cb < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -51,6 +66,8 @@ bool WriteAll(int fd, std::string_view data) {
       errno = EIO;
       return false;
     }
+    StartWriteBack(fd, off, static_cast<uint64_t>(cb));
+    off += static_cast<uint64_t>(cb);
     data.remove_prefix(static_cast<size_t>(cb));
   }
   return true;
@@ -132,13 +149,14 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, const Replace
     *pError = Describe("can't set the mode of", temp);
   } else if (!WriteAll(fd, data)) {
     *pError = Describe("can't write", temp);
-  } else if (fsync(fd) != 0) {
-    *pError = Describe("can't flush", temp);
   } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
     *pError = "the file written, " + temp + ", does not have the " + std::to_string(data.size()) + " bytes written";
   } else if (check && !CheckWritten(fd, data.size(), check, pError, &fReadError)) {
-    // *pError is set by the check.
+    // *pError is set by the check, which reads what the file holds while
+    // the disk writes it.
     if (fReadError) *pError = Describe("can't read back", temp);
+  } else if (fsync(fd) != 0) {
+    *pError = Describe("can't flush", temp);
   } else {
     fOk = true;
   }
