@@ -1,13 +1,13 @@
 #include "apply/nodelist_series.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
+#include "apply/file_time.h"
 #include "apply/text_lines.h"
+#include "util/platform/local_time.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ long OrderDay(const NodelistHeader& header, long long mtime) {
   if (header.has_date) return header.DaysSinceEpoch();
   time_t t = static_cast<time_t>(mtime);
   struct tm local {};
-  if (localtime_r(&t, &local) == nullptr) return static_cast<long>(mtime / 86400);
+  if (!ToLocalTime(t, &local)) return static_cast<long>(mtime / 86400);
   return DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -85,10 +85,11 @@ bool NodelistSeries::Scan(std::string* error) {
     SeriesList list;
     list.name = name;
     list.path = folder_ == "/" ? "/" + name : folder_ + "/" + name;
-    struct stat st {};
-    if (stat(list.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::error_code ecFile;  // a file that went away is passed over
+    if (!std::filesystem::is_regular_file(list.path, ecFile) || !FileModifiedSeconds(list.path, &list.mtime)) {
+      continue;
+    }
     if (!ReadFirstLine(list.path, &list.first_line)) continue;
-    list.mtime = st.st_mtime;
     list.header = ParseNodelistHeader(list.first_line);
     list.order_day = OrderDay(list.header, list.mtime);
     lists_.push_back(std::move(list));

@@ -1,16 +1,13 @@
 #include "apply/series_update.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "apply/archive_reader.h"
 #include "apply/file_content.h"
+#include "apply/file_time.h"
 #include "apply/nodediff.h"
 #include "apply/nodelist_header.h"
 #include "apply/nodelist_series.h"
@@ -18,6 +15,12 @@
 #include "util/platform/safe_replace.h"
 
 namespace {
+
+// The text of a failed file operation; a file that was gone before it could
+// be removed leaves no error code.
+std::string ErrorText(const std::error_code& ec) {
+  return (ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)).message();
+}
 
 // Larger than any list or diff the network has shipped (about 3 MB) by far;
 // a file or archive entry beyond it is refused rather than read.
@@ -92,7 +95,7 @@ class SeriesUpdate {
 
  private:
   bool GatherSources();
-  void AddSource(const std::string& path, const struct stat& st);
+  void AddSource(const std::string& path);
   void ReadSource(size_t index);
   void TakeArchivedLists();
   void ApplyChain();
@@ -118,14 +121,14 @@ bool SeriesUpdate::Rescan() {
   return false;
 }
 
-void SeriesUpdate::AddSource(const std::string& path, const struct stat& st) {
+void SeriesUpdate::AddSource(const std::string& path) {
   for (const SourceFile& source : sources_) {
     if (source.path == path) return;
   }
   SourceFile source;
   source.path = path;
   source.name = NameOf(path);
-  source.mtime = st.st_mtime;
+  if (!FileModifiedSeconds(path, &source.mtime)) source.mtime = 0;
   sources_.push_back(std::move(source));
 }
 
@@ -134,16 +137,16 @@ bool SeriesUpdate::GatherSources() {
   if (args.empty()) args.push_back(series_.Folder());
   std::error_code ec;
   for (const std::string& arg : args) {
-    struct stat st {};
-    if (stat(arg.c_str(), &st) != 0) {
-      report_.Error("can't find " + arg + ": " + std::strerror(errno));
+    const std::filesystem::file_status status = std::filesystem::status(arg, ec);
+    if (ec || !std::filesystem::exists(status)) {
+      report_.Error("can't find " + arg + ": " + ErrorText(ec));
       return false;
     }
-    if (S_ISREG(st.st_mode)) {
-      AddSource(arg, st);
+    if (std::filesystem::is_regular_file(status)) {
+      AddSource(arg);
       continue;
     }
-    if (!S_ISDIR(st.st_mode)) {
+    if (!std::filesystem::is_directory(status)) {
       report_.Error(arg + " is neither a file nor a folder");
       return false;
     }
@@ -162,8 +165,8 @@ bool SeriesUpdate::GatherSources() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       std::string path = arg.back() == '/' ? arg + name : arg + "/" + name;
-      struct stat entry {};
-      if (stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode)) AddSource(path, entry);
+      std::error_code ecFile;  // a file that went away is passed over
+      if (std::filesystem::is_regular_file(path, ecFile)) AddSource(path);
     }
   }
   return true;
@@ -345,8 +348,9 @@ void SeriesUpdate::KeepNewest() {
   std::vector<SeriesList> lists = series_.Lists();
   size_t keep = static_cast<size_t>(options_.keep);
   for (size_t i = 0; i + keep < lists.size(); ++i) {
-    if (unlink(lists[i].path.c_str()) != 0) {
-      report_.Error("can't remove " + lists[i].path + ": " + std::strerror(errno));
+    std::error_code ec;
+    if (!std::filesystem::remove(lists[i].path, ec) || ec) {
+      report_.Error("can't remove " + lists[i].path + ": " + ErrorText(ec));
       continue;
     }
     report_.Info("removed " + lists[i].name + " (keeping the newest " + std::to_string(keep) + ")");
@@ -358,8 +362,9 @@ void SeriesUpdate::RemoveApplied() {
   if (!options_.remove_applied) return;
   for (const SourceFile& source : sources_) {
     if (source.items == 0 || source.in_place < source.items || source.failed) continue;
-    if (unlink(source.path.c_str()) != 0) {
-      report_.Error("can't remove " + source.path + ": " + std::strerror(errno));
+    std::error_code ec;
+    if (!std::filesystem::remove(source.path, ec) || ec) {
+      report_.Error("can't remove " + source.path + ": " + ErrorText(ec));
       continue;
     }
     report_.Info("removed " + source.name + " (what it holds is in place)");

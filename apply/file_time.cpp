@@ -1,0 +1,14 @@
+#include "apply/file_time.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+bool FileModifiedSeconds(const std::string& path, long long* pSeconds) {
+  std::error_code ec;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, ec);
+  if (ec) return false;
+  const auto since = std::chrono::file_clock::to_sys(written).time_since_epoch();
+  *pSeconds = std::chrono::floor<std::chrono::seconds>(since).count();
+  return true;
+}
