@@ -126,13 +126,17 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
   }
   if (!fIndexed) return false;
 
-  // A line with fewer than five fields is filed under an empty name.
-  const std::string_view name = SysopNameField(f);
-  const char* pchName = name.empty() ? p : name.data();
-
   if (!IsZoneIndexed(Index.header, cur.zone)) return false;
+  // A line with fewer than five fields is filed under an empty name.
+  const char* pchName = p;
+  size_t cchName = 0;
+  if (f.cFields > kNameField) {
+    const std::string_view name = SysopNameField(f);
+    pchName = name.data();
+    cchName = name.size();
+  }
   const size_t cbNameReadable = cbReadable - static_cast<size_t>(pchName - p);
-  return AddNodeField(pndl, pchName, name.size(), cbNameReadable, wType, offLine);
+  return AddNodeField(pndl, pchName, cchName, cbNameReadable, wType, offLine);
 }
 
 [[noreturn]] void ScanFailure(const char* pszPath) {
