@@ -68,13 +68,17 @@ bool SameLetters(const char* a, const char* b) {
 
 bool CodepageByName(const char* pszName, Codepage* pCodepage) {
   if (pszName == nullptr) return false;
-  if (SameLetters(pszName, "cp437") || std::strcmp(pszName, "437") == 0) {
-    *pCodepage = Codepage::Cp437;
-    return true;
-  }
-  if (SameLetters(pszName, "cp866") || std::strcmp(pszName, "866") == 0) {
-    *pCodepage = Codepage::Cp866;
-    return true;
+  struct Named {
+    const char* pszName;    // in lower case; any letter case is accepted
+    const char* pszNumber;  // the number alone is accepted too
+    Codepage codepage;
+  };
+  static constexpr Named kNames[] = {{"cp437", "437", Codepage::Cp437}, {"cp866", "866", Codepage::Cp866}};
+  for (const Named& named : kNames) {
+    if (SameLetters(pszName, named.pszName) || std::strcmp(pszName, named.pszNumber) == 0) {
+      *pCodepage = named.codepage;
+      return true;
+    }
   }
   return false;
 }
