@@ -26,6 +26,15 @@ wineserver=$(command -v wineserver 2>/dev/null || true)
 
 mkdir -p -- "$build"
 export WINEPREFIX="$build/wineprefix"
+# One run at a time per build directory. Two runs would share the prefix and
+# its wineserver, and the end of one would stop the server under the other:
+# that run's Windows processes then end at once, without output and with exit
+# code 1 or even 0, so that a test fails, or passes without having run.
+# The lock (descriptor 9) is not passed on to the wineserver and Wine's
+# services, so that a process left behind does not hold it.
+exec 9>"$build/test-win32.lock"
+flock -n 9 ||
+  fail "another run of the Windows tests (or a Wine process left by one) uses $build; wait for it, or stop it with: WINEPREFIX=$WINEPREFIX $wineserver -k"
 export WINEDEBUG=-all
 # The tests expect UTC as the local time, as the POSIX harness gives its runs.
 export TZ=UTC
@@ -34,25 +43,42 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # A new prefix is made once (about ten seconds); wine makes it on first use.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -rf -- "$WINEPREFIX"
-  timeout 300 "$here/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
-  timeout 60 "$wineserver" -w || true
+  timeout 300 "$here/wine-run.sh" wineboot --init >/dev/null 2>&1 9>&- || true
+  timeout 60 "$wineserver" -w 9>&- || true
 fi
 [ -f "$WINEPREFIX/system.reg" ] ||
   fail "Wine cannot make its prefix at $WINEPREFIX; the Windows tests did not run"
 
-# One wineserver for the whole run, so that each program start is cheap; it
-# is stopped however the run ends.
-stop_wine() { "$wineserver" -k >/dev/null 2>&1 || true; }
+# One wineserver for the whole run, so that each program start is cheap. A
+# server still running for this prefix was left by an interrupted run (the
+# lock rules out a live one): it is stopped first. Ours runs in the
+# foreground of a background job, so that its end can be told; it is stopped
+# however the run ends.
+"$wineserver" -k >/dev/null 2>&1 9>&- || true
+timeout 60 "$wineserver" -w 9>&- || true
+"$wineserver" -f -p 9>&- &
+server=$!
+stop_wine() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  wait "$server" 2>/dev/null || true
+}
 trap stop_wine EXIT
-"$wineserver" -p
+server_alive() { kill -0 "$server" 2>/dev/null; }
+# Ready once its socket exists (it works in its own directory).
+for _ in $(seq 600); do
+  server_alive && [ ! -S "/proc/$server/cwd/socket" ] || break
+  sleep 0.1
+done
+server_alive || fail "the wineserver did not start (WINEPREFIX=$WINEPREFIX); the Windows tests did not run"
 # Output goes to a file: Wine's background services, started by the first
 # program, keep a pipe's write end open.
 check="$build/wine-check.txt"
-if ! timeout 120 "$here/wine-run.sh" cmd.exe /c echo wine-is-running >"$check" 2>&1 ||
+if ! timeout 120 "$here/wine-run.sh" cmd.exe /c echo wine-is-running >"$check" 2>&1 9>&- ||
    ! grep -q wine-is-running "$check"; then
   cat -- "$check" >&2
   fail "Wine cannot start a Windows program here (WINEPREFIX=$WINEPREFIX); the Windows tests did not run"
 fi
+server_alive || fail "the wineserver did not stay up (WINEPREFIX=$WINEPREFIX); the Windows tests did not run"
 
 # The Linux program, for the comparison of the two indexes of the real files.
 host="$root/build/release"
@@ -64,4 +90,9 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_6
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" -DZEDUZUV_HOST_PROGRAM="$host/zeduzuv" >/dev/null
 cmake --build "$build" -j "$jobs"
 cd -- "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --output-on-failure -j "$jobs" "$@" || status=$?
+# Results are only sound if every test ran under the server started above.
+server_alive ||
+  fail "the wineserver stopped during the run, ending the Windows programs then running: the results cannot be trusted"
+exit "$status"
