@@ -1,5 +1,6 @@
 #include "e2e_harness.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,13 @@ std::string ReadWholeFile(const std::string& path) {
   std::ostringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+long long UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
+  namespace chr = std::chrono;
+  const chr::sys_days date{chr::year{y} / chr::month{static_cast<unsigned>(mo)} / chr::day{static_cast<unsigned>(d)}};
+  return static_cast<long long>(chr::duration_cast<chr::seconds>(date.time_since_epoch()).count()) + h * 3600LL +
+         mi * 60LL + s;
 }
 
 size_t CountOf(const std::string& haystack, const std::string& needle) {

@@ -154,17 +154,6 @@ std::string RealPath(const std::string& path) {
   return result;
 }
 
-long long UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<long long>(timegm(&t));
-}
-
 RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
   const std::string program = options.program.empty() ? ZEDUZUV_BINARY : options.program;
   const std::string cwd = options.cwd.empty() ? dir.Path() : options.cwd;

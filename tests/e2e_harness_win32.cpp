@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -186,17 +185,6 @@ std::string RunningProgramPath() {
   char sz[MAX_PATH + 1];
   const DWORD n = GetModuleFileNameA(nullptr, sz, sizeof sz);
   return n > 0 && n < sizeof sz ? RealPath(std::string(sz, n)) : std::string();
-}
-
-long long UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<long long>(_mkgmtime(&t));
 }
 
 RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
