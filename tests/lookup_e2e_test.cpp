@@ -2,7 +2,6 @@
 // every query form and output format, the exit statuses, where the index is
 // found, and each way an index can be unusable.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,7 +25,7 @@ namespace fs = std::filesystem;
 // Nodelist dates are local times: the tests read them in the zone that the
 // programs they run are given (TZ=UTC), whatever this machine's zone is.
 const bool kUtc = [] {
-  setenv("TZ", "UTC", 1);
+  SetEnvVar("TZ", "UTC");
   tzset();
   return true;
 }();
@@ -36,6 +35,19 @@ const std::string kKanalhaus =
     ",7,Kanalhaus_BBS,Brackwater,Bernd_Osterkamp,49-555-241-0707,33600,CM,XA,V34,IBN";
 
 size_t LineCount(const std::string& text) { return CountOf(text, "\n"); }
+
+// A file of the directory as the programs name it: its full path.
+std::string FullName(const TempDir& dir, const std::string& name) { return JoinPath(CanonicalDir(dir), name); }
+
+// s as the inside of a JSON string (Windows paths hold backslashes).
+std::string JsonText(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    if (ch == '\\' || ch == '"') out += '\\';
+    out += ch;
+  }
+  return out;
+}
 
 bool IsValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -161,7 +173,7 @@ TEST_F(Lookup, UsageErrors) {
 
 TEST_F(Lookup, OutputFormats) {
   EXPECT_EQ(RunI({"--raw", "2:2410/7"}).out, kKanalhaus + "\n");
-  const std::string path = CanonicalDir(dir_) + "/POINTS.LST";
+  const std::string path = JsonText(FullName(dir_, "POINTS.LST"));
   EXPECT_EQ(RunI({"--json", "--boss", "2:2410/7.5", "2:2410/7.9"}).out,
             "{\"zone\":2,\"net\":2410,\"node\":7,\"point\":5,\"address\":\"2:2410/7.5\",\"kind\":\"point\","
             "\"system\":\"Night Shift Terminal\",\"location\":\"Brackwater\",\"sysop\":\"Ann Smith\","
@@ -170,13 +182,27 @@ TEST_F(Lookup, OutputFormats) {
             "{\"zone\":2,\"net\":2410,\"node\":7,\"point\":0,\"address\":\"2:2410/7\",\"kind\":\"node\","
             "\"system\":\"Kanalhaus BBS\",\"location\":\"Brackwater\",\"sysop\":\"Bernd Osterkamp\","
             "\"phone\":\"49-555-241-0707\",\"speed\":\"33600\",\"flags\":\"CM,XA,V34,IBN\",\"file\":\"" +
-                CanonicalDir(dir_) + "/NODELIST.347\",\"line\":\"" + kKanalhaus + "\","
+                JsonText(FullName(dir_, "NODELIST.347")) + "\",\"line\":\"" + kKanalhaus + "\","
             "\"boss_of\":\"2:2410/7.9\"}\n");
   // Columns as wide as their widest entry.
   EXPECT_EQ(RunI({"2:2410/7.*"}).out.substr(0, 120),
             std::string("2:2410/7    node   Kanalhaus BBS         Brackwater  Bernd Osterkamp  "
                         "49-555-241-0707  33600  CM,XA,V34,IBN\n2:2410/7.1  point  Osterkamp Home")
                 .substr(0, 120));
+}
+
+// As the compiler's, the console is written in text mode: CR LF on Windows.
+TEST_F(Lookup, ConsoleLinesEndAsTheCompilersDo) {
+  ONLY_ON_WINDOWS("POSIX writes LF");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"2:2410/*"},
+                                               std::vector<std::string>{"--raw", "2:2410/*"},
+                                               std::vector<std::string>{"--json", "2:2410/*"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const RunResult r = RunI(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountOf(r.rawOut, "\n"), 16u);
+    EXPECT_EQ(CountOf(r.rawOut, "\r\n"), 16u) << r.rawOut;
+  }
 }
 
 TEST_F(Lookup, JsonDecodesTheCodePage) {
@@ -210,14 +236,14 @@ TEST_F(Lookup, IndexFoundAsTheCompilerFindsIt) {
   // Beside the program: its configuration, else its ZEDUZUV.NDX.
   fs::create_directories(dir_ / "bin");
   fs::create_directories(dir_ / "elsewhere");
-  fs::copy_file(ZEDUZUV_LOOKUP_BINARY, dir_ / "bin/zeduzuv-lookup");
-  const std::string program = dir_ / "bin/zeduzuv-lookup";
+  const std::string program = dir_ / (kOnWindows ? "bin/zeduzuv-lookup.exe" : "bin/zeduzuv-lookup");
+  fs::copy_file(ZEDUZUV_LOOKUP_BINARY, program);
   dir_.Write("bin/ZEDUZUV.CFG", "NODEINDEX " + (dir_ / "OUT.NDX") + "\n");
   EXPECT_EQ(Run({"2:2410/7"}, {}, dir_ / "elsewhere", program).exitCode, 0);
   fs::remove(dir_ / "bin/ZEDUZUV.CFG");
   const RunResult none = Run({"2:2410/7"}, {}, dir_ / "elsewhere", program);
   EXPECT_EQ(none.exitCode, 2);
-  EXPECT_NE(none.err.find("/BIN/ZEDUZUV.NDX"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find(NativeSeparators("/BIN/ZEDUZUV.NDX")), std::string::npos) << none.err;
   fs::copy_file(dir_ / "OUT.NDX", dir_ / "bin/ZEDUZUV.NDX");
   EXPECT_EQ(Run({"2:2410/7"}, {}, dir_ / "elsewhere", program).exitCode, 0);
 }
@@ -256,12 +282,12 @@ TEST_F(Lookup, InterruptedBuildIsIncomplete) {
 }
 
 TEST_F(Lookup, NodelistChangedAfterTheBuild) {
-  const std::string path = CanonicalDir(dir_) + "/POINTS.LST";
-  const std::string stale = "zeduzuv-lookup: index is out of date for " + path + ": run zeduzuv\n";
-  struct stat st {};
-  ASSERT_EQ(stat((dir_ / "POINTS.LST").c_str(), &st), 0);
+  const std::string stale =
+      "zeduzuv-lookup: index is out of date for " + FullName(dir_, "POINTS.LST") + ": run zeduzuv\n";
+  const long long mtime = MtimeOf(dir_ / "POINTS.LST");
+  ASSERT_GE(mtime, 0);
   // Another write time, same size.
-  dir_.SetMtime("POINTS.LST", st.st_mtime + 60);
+  dir_.SetMtime("POINTS.LST", mtime + 60);
   RunResult r = RunI({"2:2410/7.5"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
@@ -269,7 +295,7 @@ TEST_F(Lookup, NodelistChangedAfterTheBuild) {
   EXPECT_EQ(RunI({"--exists", "2:2410/7.5"}).exitCode, 2);
   // The same time, another size.
   dir_.Write("POINTS.LST", dir_.Read("POINTS.LST") + ";\r\n");
-  dir_.SetMtime("POINTS.LST", st.st_mtime);
+  dir_.SetMtime("POINTS.LST", mtime);
   r = RunI({"--name", "Ann Smith"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, stale);
