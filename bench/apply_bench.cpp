@@ -71,6 +71,19 @@ double Run(const std::vector<std::string>& args, const std::string& dir, const c
   return seconds;
 }
 
+// Seconds to write data to a new file at path and sync it to the disk, as
+// the program must before it puts a new list in place; negative on failure.
+double WriteAndSync(const std::string& path, const std::string& data) {
+  auto start = std::chrono::steady_clock::now();
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  bool ok = write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  unlink(path.c_str());
+  if (!ok) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 long long FileSize(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -136,6 +149,25 @@ int main(int argc, char** argv) {
     best_apply = std::min(best_apply, apply);
     best_cat = std::min(best_cat, cat);
   }
+  // The floor that no safe replacement goes under: the list's bytes written
+  // and synced (in this process, so without a program start).
+  std::string content;
+  {
+    FILE* in = std::fopen(list.c_str(), "rb");
+    char buffer[1 << 16];
+    size_t got;
+    while (in != nullptr && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, got);
+    if (in != nullptr) std::fclose(in);
+  }
+  double best_sync = 1e30;
+  for (int i = 0; i <= runs; ++i) {
+    double t = WriteAndSync(dir + "/sync.out", content);
+    if (t < 0) {
+      best_sync = -1;
+      break;
+    }
+    if (i > 0) best_sync = std::min(best_sync, t);
+  }
   double ratio = best_apply / best_cat;
   std::printf("\nzeduzuv-apply %s, best of %d runs (wall time), work directory %s\n\n", program.c_str(), runs,
               dir.c_str());
@@ -143,6 +175,10 @@ int main(int argc, char** argv) {
   std::printf("%-40s %12lld %7.1f ms\n", "zeduzuv-apply: nodediff.003 to 362", new_size, best_apply * 1e3);
   std::printf("%-40s %12lld %7.1f ms\n", "cat nodelist.362 > cat.out", FileSize(dir + "/" + old_name),
               best_cat * 1e3);
+  if (best_sync > 0) {
+    std::printf("%-40s %12zu %7.1f ms  (%.1fx cat; for reference, not a target)\n",
+                "write and sync the list, in process", content.size(), best_sync * 1e3, best_sync / best_cat);
+  }
   std::printf("\nTargets:\n");
   char label[80], value[32];
   std::snprintf(label, sizeof label, "applying the nodediff within %.0fx cat", kTargetRatio);
