@@ -10,7 +10,14 @@ class RandomAccessFile {
   RandomAccessFile(const RandomAccessFile&) = delete;
   RandomAccessFile& operator=(const RandomAccessFile&) = delete;
   RandomAccessFile(RandomAccessFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-  RandomAccessFile& operator=(RandomAccessFile&& other) noexcept;
+  RandomAccessFile& operator=(RandomAccessFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = other.handle_;
+      other.handle_ = kClosed;
+    }
+    return *this;
+  }
   ~RandomAccessFile() { Close(); }
 
   // Opens the path as given (no letter-case resolution) for reading. False

@@ -7,15 +7,6 @@
 #include <cerrno>
 #include <climits>
 
-RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
 bool RandomAccessFile::Open(const char* pszPath) {
   Close();
   // A pipe must not hold the open, nor a device or a pipe the reads.

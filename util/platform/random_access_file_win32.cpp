@@ -29,15 +29,6 @@ int ErrnoOf(DWORD err) {
 
 }  // namespace
 
-RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
 bool RandomAccessFile::Open(const char* pszPath) {
   Close();
   const HANDLE h = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
