@@ -39,6 +39,10 @@ export WINEDEBUG=-all
 # The tests expect UTC as the local time, as the POSIX harness gives its runs.
 export TZ=UTC
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Starts that wine64 ended before the program ran, each made again (see
+# wine-run.sh); listed at the end of the run.
+export WINE_RUN_NOTES="$build/wine-restarts.txt"
+: >"$WINE_RUN_NOTES"
 
 # A new prefix is made once (about ten seconds); wine makes it on first use.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -95,4 +99,8 @@ ctest --output-on-failure -j "$jobs" "$@" || status=$?
 # Results are only sound if every test ran under the server started above.
 server_alive ||
   fail "the wineserver stopped during the run, ending the Windows programs then running: the results cannot be trusted"
+if [ -s "$WINE_RUN_NOTES" ]; then
+  echo "test-win32: wine64 ended $(wc -l <"$WINE_RUN_NOTES") start(s) before the program ran; each was made again:"
+  cat -- "$WINE_RUN_NOTES"
+fi
 exit "$status"
