@@ -5,11 +5,11 @@
 namespace {
 
 // kTables[0] is the usual byte table; kTables[k][b] is the CRC of byte b
-// followed by k zero bytes, so that eight bytes can be folded in at once.
+// followed by k zero bytes, so that sixteen bytes can be folded in at once.
 // The byte-wise loop is bound by its chain of dependent table look-ups;
-// eight independent look-ups per step make it several times faster on a
-// 3 MB list, and the 4 KiB of tables stay in the first-level cache.
-using Tables = std::array<std::array<uint16_t, 256>, 8>;
+// sixteen independent look-ups per step make it several times faster on a
+// 3 MB list, and the 8 KiB of tables stay in the first-level cache.
+using Tables = std::array<std::array<uint16_t, 256>, 16>;
 
 constexpr Tables MakeTables() {
   Tables tables{};
@@ -34,15 +34,17 @@ constexpr Tables kTables = MakeTables();
 uint16_t Crc16(std::string_view data, uint16_t crc) {
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   size_t n = data.size();
-  while (n >= 8) {
-    // The CRC register meets the first two bytes; the other six enter with
-    // a register of zero.
-    unsigned b0 = p[0] ^ (crc >> 8);
-    unsigned b1 = p[1] ^ (crc & 0xFF);
-    crc = static_cast<uint16_t>(kTables[7][b0] ^ kTables[6][b1] ^ kTables[5][p[2]] ^ kTables[4][p[3]] ^
-                                kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]]);
-    p += 8;
-    n -= 8;
+  while (n >= 16) {
+    // The CRC register meets the first two bytes; the other fourteen enter
+    // with a register of zero.
+    const unsigned b0 = p[0] ^ (crc >> 8);
+    const unsigned b1 = p[1] ^ (crc & 0xFF);
+    crc = static_cast<uint16_t>(kTables[15][b0] ^ kTables[14][b1] ^ kTables[13][p[2]] ^ kTables[12][p[3]] ^
+                                kTables[11][p[4]] ^ kTables[10][p[5]] ^ kTables[9][p[6]] ^ kTables[8][p[7]] ^
+                                kTables[7][p[8]] ^ kTables[6][p[9]] ^ kTables[5][p[10]] ^ kTables[4][p[11]] ^
+                                kTables[3][p[12]] ^ kTables[2][p[13]] ^ kTables[1][p[14]] ^ kTables[0][p[15]]);
+    p += 16;
+    n -= 16;
   }
   while (n-- > 0) crc = static_cast<uint16_t>((crc << 8) ^ kTables[0][((crc >> 8) ^ *p++) & 0xFF]);
   return crc;

@@ -88,18 +88,21 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
   bool out_of_memory = !out.Reserve(old_rest.size() + diff.size() + 64 * 1024);
   std::string_view rest = AfterFirstLine(diff);
   size_t line_number = 1;  // of the diff, for messages
-  auto append = [&out, &out_of_memory](std::string_view line) {
-    if (line.size() + 2 > out.Capacity() - out.Size()) {
+  auto put = [&out, &out_of_memory](std::string_view bytes) {
+    if (bytes.size() > out.Capacity() - out.Size()) {
       PageBuffer larger;
-      if (!larger.Reserve(2 * out.Capacity() + line.size() + 2)) {
+      if (!larger.Reserve(2 * out.Capacity() + bytes.size())) {
         out_of_memory = true;
         return;
       }
       larger.Append(out.View());
       out = std::move(larger);
     }
-    out.Append(line);
-    out.Append("\r\n");
+    out.Append(bytes);
+  };
+  auto append = [&put](std::string_view line) {
+    put(line);
+    put("\r\n");
   };
   while (!rest.empty()) {
     std::string_view line = TakeLine(&rest);
@@ -124,15 +127,28 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
       }
       continue;
     }
+    // Copied lines that already end in CR LF go over as one run of the old
+    // list; any other line is copied with its line end made CR LF.
+    std::string_view run;
     for (unsigned long i = 0; i < command.count; ++i) {
       if (old_rest.empty()) {
         result.error = LineRef(line_number) + " " + (command.kind == 'C' ? "copies " : "skips ") +
                        Lines(command.count) + " of the old list, which has only " + std::to_string(i) + " left";
         return result;
       }
+      const char* start = old_rest.data();
       std::string_view old_line = TakeLine(&old_rest);
-      if (command.kind == 'C') append(old_line);
+      if (command.kind != 'C') continue;
+      const size_t cbRaw = static_cast<size_t>(old_rest.data() - start);
+      if (cbRaw == old_line.size() + 2) {
+        run = run.empty() ? std::string_view(start, cbRaw) : std::string_view(run.data(), run.size() + cbRaw);
+        continue;
+      }
+      put(run);
+      run = std::string_view();
+      append(old_line);
     }
+    put(run);
   }
   if (!old_rest.empty()) {
     size_t left = 0;

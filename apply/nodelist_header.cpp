@@ -114,11 +114,26 @@ NodelistHeader ParseNodelistHeader(std::string_view line) {
   return header;
 }
 
+void NodelistBodyCrcReader::Read(std::string_view part) {
+  if (fEnded_) return;
+  const size_t ctrlZ = part.find('\x1a');
+  if (ctrlZ != std::string_view::npos) {
+    part = part.substr(0, ctrlZ);
+    fEnded_ = true;
+  }
+  if (fInFirstLine_) {
+    const size_t lf = part.find('\n');
+    if (lf == std::string_view::npos) return;
+    fInFirstLine_ = false;
+    part.remove_prefix(lf + 1);
+  }
+  crc_ = Crc16(part, crc_);
+}
+
 uint16_t NodelistBodyCrc(std::string_view data) {
-  std::string_view text = TextBeforeCtrlZ(data);
-  size_t lf = text.find('\n');
-  if (lf == std::string_view::npos) return 0;
-  return Crc16(text.substr(lf + 1));
+  NodelistBodyCrcReader reader;
+  reader.Read(data);
+  return reader.Crc();
 }
 
 std::string DayNumberText(int day_number) {

@@ -26,6 +26,18 @@ NodelistHeader ParseNodelistHeader(std::string_view first_line);
 // first line's line end up to the first Ctrl-Z (or the end of the data).
 uint16_t NodelistBodyCrc(std::string_view data);
 
+// The same CRC of a list read a part at a time, in order.
+class NodelistBodyCrcReader {
+ public:
+  void Read(std::string_view part);
+  uint16_t Crc() const { return crc_; }
+
+ private:
+  bool fInFirstLine_ = true;
+  bool fEnded_ = false;  // a Ctrl-Z was met
+  uint16_t crc_ = 0;
+};
+
 // Days since 1970-01-01 of a calendar date (proleptic Gregorian).
 long DaysFromCivil(int year, int month, int day);
 

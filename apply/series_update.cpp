@@ -224,18 +224,27 @@ void SeriesUpdate::ReadSource(size_t index) {
   }
 }
 
-// Writes a list whose CRC is checked, after the sync and before the rename,
-// on what the file holds.
+// Writes a list whose CRC is checked on what the file holds, before the
+// rename.
 bool SeriesUpdate::WriteList(const std::string& path, std::string_view content, const std::string& what) {
-  int crc = ParseNodelistHeader(FirstLine(content)).crc;
-  auto check = [crc](std::string_view written, std::string* error) {
-    uint16_t computed = NodelistBodyCrc(written);
-    if (computed == crc) return true;
-    *error = "CRC mismatch: the new first line says " + CrcText(crc) + ", the list gives " + CrcText(computed);
-    return false;
-  };
+  // The CRC of what the written file holds, against its first line's.
+  class CrcCheck : public ReplaceCheck {
+   public:
+    explicit CrcCheck(int crc) : crc_(crc) {}
+    void Read(std::string_view part) override { reader_.Read(part); }
+    bool Passes(std::string* pError) override {
+      if (reader_.Crc() == crc_) return true;
+      *pError = "CRC mismatch: the new first line says " + CrcText(crc_) + ", the list gives " +
+                CrcText(reader_.Crc());
+      return false;
+    }
+
+   private:
+    int crc_;
+    NodelistBodyCrcReader reader_;
+  } check(ParseNodelistHeader(FirstLine(content)).crc);
   std::string error;
-  if (!ReplaceFileSafely(path.c_str(), content, check, &error)) {
+  if (!ReplaceFileSafely(path.c_str(), content, &check, &error)) {
     report_.Error(what + ": " + error + "; nothing written");
     return false;
   }

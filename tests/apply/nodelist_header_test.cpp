@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 struct HeaderCase {
@@ -35,6 +38,25 @@ TEST(NodelistHeaderTest, BodyCrcStartsAfterTheFirstLineAndStopsAtCtrlZ) {
   EXPECT_EQ(NodelistBodyCrc(";A header\r\n123456789\x1aignored"), 0x31C3);
   EXPECT_EQ(NodelistBodyCrc(";A header\n123456789"), 0x31C3);
   EXPECT_EQ(NodelistBodyCrc(";A header only"), 0);
+}
+
+// The check of a written list reads it back a part at a time: wherever the
+// parts are cut (inside the first line, at its line end, next to the Ctrl-Z),
+// the CRC is the one of the whole.
+TEST(NodelistHeaderTest, BodyCrcReadInPartsEqualsTheWhole) {
+  for (const std::string& text : {std::string(";A header\r\n123456789\x1aignored\n"), std::string(";A header only"),
+                                 std::string(";A\n\x1a"), std::string(";A header\n123456789abcdefghijklmnopq")}) {
+    const uint16_t whole = NodelistBodyCrc(text);
+    for (size_t cut1 = 0; cut1 <= text.size(); ++cut1) {
+      for (size_t cut2 = cut1; cut2 <= text.size(); ++cut2) {
+        NodelistBodyCrcReader reader;
+        reader.Read(std::string_view(text).substr(0, cut1));
+        reader.Read(std::string_view(text).substr(cut1, cut2 - cut1));
+        reader.Read(std::string_view(text).substr(cut2));
+        ASSERT_EQ(reader.Crc(), whole) << text << " cut at " << cut1 << " and " << cut2;
+      }
+    }
+  }
 }
 
 }  // namespace

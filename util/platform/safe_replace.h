@@ -3,17 +3,22 @@
 // checked, and only then renamed over the old file.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-// Checks the bytes read back from the temporary file; false with a message
-// stops the replacement.
-using ReplaceCheck = std::function<bool(std::string_view written, std::string* pError)>;
+// Checks what the temporary file holds, read back from it a part at a time.
+class ReplaceCheck {
+ public:
+  virtual ~ReplaceCheck() = default;
+  // The next part of the file, in order.
+  virtual void Read(std::string_view part) = 0;
+  // After the last part: false, with a message, stops the replacement.
+  virtual bool Passes(std::string* pError) = 0;
+};
 
 // Writes data to a temporary name in the folder of pszPath ("." + name and
-// a unique ending), checks its size, hands what the file holds to check (when
-// given) and syncs it (POSIX checks while the disk writes), and only then
+// a unique ending), checks its size, hands what the file holds to pCheck (when
+// not null) and syncs it (POSIX checks while the disk writes), and only then
 // renames it to pszPath and syncs the folder. On any failure the temporary
 // file is removed, the old file stays as it was, and *pError names the step
 // and the cause.
@@ -22,4 +27,4 @@ using ReplaceCheck = std::function<bool(std::string_view written, std::string* p
 // less the umask. While the temporary file exists, SIGINT, SIGTERM and SIGHUP
 // remove it before the program ends; SIGXFSZ is ignored from the first call
 // on, so that a size limit shows as a write error.
-bool ReplaceFileSafely(const char* pszPath, std::string_view data, const ReplaceCheck& check, std::string* pError);
+bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError);

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -73,9 +75,10 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Hands the file's first cbExpected bytes to check: mapped from the page
-// cache, which costs no copy, or read when it cannot be mapped.
-bool CheckWritten(int fd, size_t cbExpected, const ReplaceCheck& check, std::string* pError, bool* pfReadError) {
+// Hands the file's first cbExpected bytes to pCheck: mapped from the page
+// cache, which costs no copy, or read a part at a time when the file cannot
+// be mapped.
+bool CheckWritten(int fd, size_t cbExpected, ReplaceCheck* pCheck, std::string* pError, bool* pfReadError) {
   *pfReadError = false;
   if (cbExpected > 0) {
     int flags = MAP_SHARED;
@@ -84,23 +87,25 @@ bool CheckWritten(int fd, size_t cbExpected, const ReplaceCheck& check, std::str
 #endif
     void* p = mmap(nullptr, cbExpected, PROT_READ, flags, fd, 0);
     if (p != MAP_FAILED) {
-      bool fOk = check(std::string_view(static_cast<const char*>(p), cbExpected), pError);
+      pCheck->Read(std::string_view(static_cast<const char*>(p), cbExpected));
       munmap(p, cbExpected);
-      return fOk;
+      return pCheck->Passes(pError);
     }
   }
-  std::string content(cbExpected, '\0');
+  std::vector<char> part(256 * 1024);
   size_t cbDone = 0;
   while (cbDone < cbExpected) {
-    ssize_t cb = pread(fd, content.data() + cbDone, cbExpected - cbDone, static_cast<off_t>(cbDone));
+    const size_t cbWant = std::min(part.size(), cbExpected - cbDone);
+    ssize_t cb = pread(fd, part.data(), cbWant, static_cast<off_t>(cbDone));
     if (cb < 0 && errno == EINTR) continue;
     if (cb <= 0) {
       *pfReadError = true;
       return false;
     }
+    pCheck->Read(std::string_view(part.data(), static_cast<size_t>(cb)));
     cbDone += static_cast<size_t>(cb);
   }
-  return check(content, pError);
+  return pCheck->Passes(pError);
 }
 
 mode_t ModeForNewFile(const char* pszPath) {
@@ -113,7 +118,7 @@ mode_t ModeForNewFile(const char* pszPath) {
 
 }  // namespace
 
-bool ReplaceFileSafely(const char* pszPath, std::string_view data, const ReplaceCheck& check, std::string* pError) {
+bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError) {
   InstallHandlers();
   const std::string target = pszPath;
   size_t slash = target.rfind('/');
@@ -151,7 +156,7 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, const Replace
     *pError = Describe("can't write", temp);
   } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
     *pError = "the file written, " + temp + ", does not have the " + std::to_string(data.size()) + " bytes written";
-  } else if (check && !CheckWritten(fd, data.size(), check, pError, &fReadError)) {
+  } else if (pCheck != nullptr && !CheckWritten(fd, data.size(), pCheck, pError, &fReadError)) {
     // *pError is set by the check, which reads what the file holds while
     // the disk writes it.
     if (fReadError) *pError = Describe("can't read back", temp);

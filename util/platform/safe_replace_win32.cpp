@@ -12,7 +12,7 @@ std::string Describe(const std::string& step, const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFileSafely(const char* pszPath, std::string_view data, const ReplaceCheck& check, std::string* pError) {
+bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError) {
   const std::string target = pszPath;
   size_t slash = target.find_last_of("/\\");
   std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -63,8 +63,9 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, const Replace
       *pError = "reading back " + temp + " gave " + std::to_string(cbDone) + " of " + std::to_string(data.size()) +
                 " bytes";
       fOk = false;
-    } else if (check && !check(written, pError)) {
-      fOk = false;
+    } else if (pCheck != nullptr) {
+      pCheck->Read(written);
+      if (!pCheck->Passes(pError)) fOk = false;
     }
   }
   CloseHandle(h);
