@@ -4,7 +4,8 @@
 // `zeduzuv-apply -q nodelist` there (the new list is removed before each
 // run, so every run applies the diff, checks the CRC and writes the list
 // safely) against `cat` of the old list into a file in the same folder, best
-// of [runs] (default 5) each, after one untimed round. Target: within 3x cat.
+// of [runs] (default 9, as for the compile) each, after one untimed round.
+// Target: within 3x cat.
 // When the list or the diff is absent the benchmark says so and ends with 0.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zeduzuv_apply_bench <zeduzuv-apply> <old-list> <nodediff> <work-dir> [runs]\n");
     return 2;
   }
-  int runs = argc == 6 ? std::atoi(argv[5]) : 5;
+  int runs = argc == 6 ? std::atoi(argv[5]) : 9;
   if (runs < 1 || runs > 100) {
     std::fprintf(stderr, "zeduzuv_apply_bench: runs must be 1 to 100\n");
     return 2;
