@@ -1,6 +1,8 @@
 #include "apply/nodediff.h"
 
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "apply/text_lines.h"
 
@@ -73,36 +75,50 @@ std::string_view NodediffTargetLine(std::string_view diff) {
   return {};
 }
 
-NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
-  NodediffResult result;
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kCtrlZ = "\x1a";
+
+// The work of ApplyNodediff; the vector of parts may run out of memory.
+void ApplyInto(std::string_view old_list, std::string_view diff, NodediffResult* pResult) {
+  NodediffResult& result = *pResult;
   // The old list is walked line by line as the commands use it.
   std::string_view old_rest = TextBeforeCtrlZ(old_list);
   if (old_rest.empty() || FirstLine(old_list) != FirstLine(diff)) {
     result.error = "its first line is not the first line of the list";
-    return result;
+    return;
   }
-  // The new list is at most the old list and the diff together when their
-  // lines end in CR LF, as distributed lists do; the buffer grows in the rare
-  // case of LF line ends.
-  PageBuffer& out = result.list;
-  bool out_of_memory = !out.Reserve(old_rest.size() + diff.size() + 64 * 1024);
   std::string_view rest = AfterFirstLine(diff);
   size_t line_number = 1;  // of the diff, for messages
-  auto put = [&out, &out_of_memory](std::string_view bytes) {
-    if (bytes.size() > out.Capacity() - out.Size()) {
-      PageBuffer larger;
-      if (!larger.Reserve(2 * out.Capacity() + bytes.size())) {
-        out_of_memory = true;
-        return;
-      }
-      larger.Append(out.View());
-      out = std::move(larger);
+  // The new list is written from where its text already lies: runs of the
+  // old list and of the diff whose lines end in CR LF go over in one piece;
+  // any other line gets its line end made CR LF.
+  std::vector<std::string_view>& parts = result.parts;
+  parts.reserve(diff.size() / 32 + 64);
+  auto emit = [&parts](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!parts.empty() && parts.back().data() + parts.back().size() == bytes.data()) {
+      parts.back() = std::string_view(parts.back().data(), parts.back().size() + bytes.size());
+    } else {
+      parts.push_back(bytes);
     }
-    out.Append(bytes);
   };
-  auto append = [&put](std::string_view line) {
-    put(line);
-    put("\r\n");
+  bool first = true;
+  // A line of the new list, taken from text that started at start and goes
+  // on at text_after.
+  auto put_line = [&](const char* start, std::string_view line, std::string_view text_after) {
+    if (first) {
+      result.first_line = std::string(line);
+      first = false;
+    }
+    const size_t cbRaw = static_cast<size_t>(text_after.data() - start);
+    if (cbRaw == line.size() + 2) {
+      emit(std::string_view(start, cbRaw));
+    } else {
+      emit(line);
+      emit(kCrLf);
+    }
   };
   while (!rest.empty()) {
     std::string_view line = TakeLine(&rest);
@@ -112,7 +128,7 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
     if (command.kind == 0) {
       std::string shown(line.substr(0, 40));
       result.error = LineRef(line_number) + " is not a command (A, C or D and a count): \"" + shown + "\"";
-      return result;
+      return;
     }
     if (command.kind == 'A') {
       size_t command_line = line_number;
@@ -120,35 +136,25 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
         if (rest.empty()) {
           result.error = LineRef(command_line) + " adds " + Lines(command.count) +
                          ", but the diff ends after " + std::to_string(i);
-          return result;
+          return;
         }
-        append(TakeLine(&rest));
+        const char* start = rest.data();
+        std::string_view added = TakeLine(&rest);
+        put_line(start, added, rest);
         ++line_number;
       }
       continue;
     }
-    // Copied lines that already end in CR LF go over as one run of the old
-    // list; any other line is copied with its line end made CR LF.
-    std::string_view run;
     for (unsigned long i = 0; i < command.count; ++i) {
       if (old_rest.empty()) {
         result.error = LineRef(line_number) + " " + (command.kind == 'C' ? "copies " : "skips ") +
                        Lines(command.count) + " of the old list, which has only " + std::to_string(i) + " left";
-        return result;
+        return;
       }
       const char* start = old_rest.data();
       std::string_view old_line = TakeLine(&old_rest);
-      if (command.kind != 'C') continue;
-      const size_t cbRaw = static_cast<size_t>(old_rest.data() - start);
-      if (cbRaw == old_line.size() + 2) {
-        run = run.empty() ? std::string_view(start, cbRaw) : std::string_view(run.data(), run.size() + cbRaw);
-        continue;
-      }
-      put(run);
-      run = std::string_view();
-      append(old_line);
+      if (command.kind == 'C') put_line(start, old_line, old_rest);
     }
-    put(run);
   }
   if (!old_rest.empty()) {
     size_t left = 0;
@@ -157,24 +163,39 @@ NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
       ++left;
     }
     result.error = "the diff ends with " + Lines(left) + " of the old list neither copied nor skipped";
-    return result;
+    return;
   }
-  if (out_of_memory) {
-    result.error = "not enough memory for the new list";
-    return result;
-  }
-  if (out.Size() == 0) {
+  if (parts.empty()) {
     result.error = "the diff makes an empty list";
-    return result;
+    return;
   }
-  if (!out.Append("\x1a")) {
-    PageBuffer larger;
-    if (!larger.Reserve(out.Size() + 1) || !larger.Append(out.View()) || !larger.Append("\x1a")) {
-      result.error = "not enough memory for the new list";
-      return result;
-    }
-    out = std::move(larger);
-  }
+  emit(kCtrlZ);
   result.ok = true;
+}
+
+}  // namespace
+
+size_t NodediffResult::Size() const {
+  size_t cb = 0;
+  for (std::string_view part : parts) cb += part.size();
+  return cb;
+}
+
+std::string NodediffResult::List() const {
+  std::string list;
+  list.reserve(Size());
+  for (std::string_view part : parts) list.append(part);
+  return list;
+}
+
+NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
+  NodediffResult result;
+  try {
+    ApplyInto(old_list, diff, &result);
+  } catch (const std::bad_alloc&) {
+    result.ok = false;
+    result.parts.clear();
+    result.error = "not enough memory for the new list";
+  }
   return result;
 }

@@ -7,10 +7,10 @@
 // Every line of the old list, its first line included, is used exactly once.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "util/platform/page_buffer.h"
+#include <vector>
 
 // True when the text is laid out as a nodediff: a first line, then a command.
 bool LooksLikeNodediff(std::string_view diff);
@@ -26,9 +26,15 @@ std::string_view NodediffTargetLine(std::string_view diff);
 struct NodediffResult {
   bool ok = false;
   std::string error;  // what does not fit, naming the line of the diff
-  PageBuffer list;    // the new list: CR LF line ends and a final Ctrl-Z
+  // The new list (CR LF line ends and a final Ctrl-Z) in parts, in order:
+  // each lies in the old list, in the diff or in constant text, so they are
+  // good while the old list and the diff are.
+  std::vector<std::string_view> parts;
+  std::string first_line;  // the new list's, without its line end
 
-  std::string_view List() const { return list.View(); }
+  size_t Size() const;
+  // The parts joined.
+  std::string List() const;
 };
 
 // Applies the diff to the old list (CR LF or LF line ends, with or without

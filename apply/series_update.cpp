@@ -102,7 +102,8 @@ class SeriesUpdate {
   void ReportUnusedDiffs();
   void KeepNewest();
   void RemoveApplied();
-  bool WriteList(const std::string& path, std::string_view content, const std::string& what);
+  bool WriteList(const std::string& path, const std::vector<std::string_view>& parts, std::string_view first_line,
+                 const std::string& what);
   bool Rescan();
 
   const UpdateOptions& options_;
@@ -226,7 +227,8 @@ void SeriesUpdate::ReadSource(size_t index) {
 
 // Writes a list whose CRC is checked on what the file holds, before the
 // rename.
-bool SeriesUpdate::WriteList(const std::string& path, std::string_view content, const std::string& what) {
+bool SeriesUpdate::WriteList(const std::string& path, const std::vector<std::string_view>& parts,
+                             std::string_view first_line, const std::string& what) {
   // The CRC of what the written file holds, against its first line's.
   class CrcCheck : public ReplaceCheck {
    public:
@@ -242,9 +244,9 @@ bool SeriesUpdate::WriteList(const std::string& path, std::string_view content, 
    private:
     int crc_;
     NodelistBodyCrcReader reader_;
-  } check(ParseNodelistHeader(FirstLine(content)).crc);
+  } check(ParseNodelistHeader(first_line).crc);
   std::string error;
-  if (!ReplaceFileSafely(path.c_str(), content, &check, &error)) {
+  if (!ReplaceFileSafely(path.c_str(), parts, &check, &error)) {
     report_.Error(what + ": " + error + "; nothing written");
     return false;
   }
@@ -275,7 +277,7 @@ void SeriesUpdate::TakeArchivedLists() {
       continue;
     }
     std::string path = series_.PathFor(list.header.day_number);
-    if (!WriteList(path, list.content, list.label)) {
+    if (!WriteList(path, {list.content}, FirstLine(list.content), list.label)) {
       source.failed = true;
       continue;
     }
@@ -307,7 +309,7 @@ void SeriesUpdate::ApplyChain() {
       source.failed = true;
       return;
     }
-    NodelistHeader header = ParseNodelistHeader(FirstLine(result.List()));
+    NodelistHeader header = ParseNodelistHeader(result.first_line);
     if (header.day_number <= 0 || header.crc < 0) {
       report_.Error(next->label + " applied to " + current->name +
                     " gives a first line without a day number or a CRC; nothing written");
@@ -316,7 +318,7 @@ void SeriesUpdate::ApplyChain() {
     }
     std::string path = series_.PathFor(header.day_number);
     std::string old_name = current->name;
-    if (!WriteList(path, result.List(), next->label + " applied to " + old_name)) {
+    if (!WriteList(path, result.parts, result.first_line, next->label + " applied to " + old_name)) {
       source.failed = true;
       return;
     }

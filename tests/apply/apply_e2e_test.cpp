@@ -179,7 +179,7 @@ TEST_F(ApplyTest, ASignalDuringTheWriteRemovesTheTemporaryFile) {
           tempFd = stop.result;
         }
       }
-      if (stop.nr == SYS_write && stop.fEntry && stop.args[0] == tempFd && !fSent) {
+      if ((stop.nr == SYS_write || stop.nr == SYS_writev) && stop.fEntry && stop.args[0] == tempFd && !fSent) {
         kill(stop.pid, sig);
         fSent = true;
       }

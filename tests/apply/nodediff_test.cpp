@@ -10,13 +10,15 @@ const std::string kOld = ";A old header\r\none\r\ntwo\r\nthree\r\n\x1a";
 const std::string kDiffHead = ";A old header\r\n";
 
 TEST(NodediffTest, AppliesCommandsAndWritesCrLfWithCtrlZ) {
-  NodediffResult result = ApplyNodediff(kOld, kDiffHead + "D1\r\nA2\r\n;A new header\r\nzero\r\nC1\r\nD1\r\nC1\r\n");
+  const std::string diff = kDiffHead + "D1\r\nA2\r\n;A new header\r\nzero\r\nC1\r\nD1\r\nC1\r\n";  // the result points into it
+  NodediffResult result = ApplyNodediff(kOld, diff);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.List(), ";A new header\r\nzero\r\none\r\nthree\r\n\x1a");
 }
 
 TEST(NodediffTest, ReadsAnOldListWithLfLineEndsAndWithoutCtrlZ) {
-  NodediffResult result = ApplyNodediff(";A old header\none\ntwo", kDiffHead + "D1\r\nA1\r\n;A new\r\nC2\r\n");
+  const std::string diff = kDiffHead + "D1\r\nA1\r\n;A new\r\nC2\r\n";  // the result points into it
+  NodediffResult result = ApplyNodediff(";A old header\none\ntwo", diff);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.List(), ";A new\r\none\r\ntwo\r\n\x1a");
 }
@@ -29,13 +31,15 @@ TEST(NodediffTest, AManyLinedListWithLfLineEndsGrowsByItsCrs) {
     old_list += "x\n";
     expected += "x\r\n";
   }
-  NodediffResult result = ApplyNodediff(old_list, kDiffHead + "D1\r\nA1\r\n;A new\r\nC100000\r\n");
+  const std::string diff = kDiffHead + "D1\r\nA1\r\n;A new\r\nC100000\r\n";  // the result points into it
+  NodediffResult result = ApplyNodediff(old_list, diff);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_TRUE(result.List() == expected + "\x1a");
 }
 
 TEST(NodediffTest, CtrlZAndTrailingEmptyLinesEndTheDiff) {
-  NodediffResult result = ApplyNodediff(kOld, kDiffHead + "C4\r\n\r\n\x1a" "D9\r\n");
+  const std::string diff = kDiffHead + "C4\r\n\r\n\x1a" "D9\r\n";  // the result points into it
+  NodediffResult result = ApplyNodediff(kOld, diff);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.List(), kOld);
 }
@@ -61,7 +65,8 @@ TEST(NodediffTest, RefusesDiffsThatDoNotFit) {
       {"empty result", "D4\r\n", "the diff makes an empty list"},
   };
   for (const BrokenCase& c : cases) {
-    NodediffResult result = ApplyNodediff(kOld, kDiffHead + c.commands);
+    const std::string diff = kDiffHead + c.commands;  // the result points into it
+    NodediffResult result = ApplyNodediff(kOld, diff);
     EXPECT_FALSE(result.ok) << c.what;
     EXPECT_NE(result.error.find(c.error), std::string::npos) << c.what << ": " << result.error;
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Checks what the temporary file holds, read back from it a part at a time.
 class ReplaceCheck {
@@ -16,8 +17,8 @@ class ReplaceCheck {
   virtual bool Passes(std::string* pError) = 0;
 };
 
-// Writes data to a temporary name in the folder of pszPath ("." + name and
-// a unique ending), checks its size, hands what the file holds to pCheck (when
+// Writes the parts, one after another, to a temporary name in the folder of
+// pszPath ("." + name and a unique ending), checks its size, hands what the file holds to pCheck (when
 // not null) and syncs it (POSIX checks while the disk writes), and only then
 // renames it to pszPath and syncs the folder. On any failure the temporary
 // file is removed, the old file stays as it was, and *pError names the step
@@ -27,4 +28,10 @@ class ReplaceCheck {
 // less the umask. While the temporary file exists, SIGINT, SIGTERM and SIGHUP
 // remove it before the program ends; SIGXFSZ is ignored from the first call
 // on, so that a size limit shows as a write error.
-bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError);
+bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
+                       std::string* pError);
+
+// The same for content in one piece.
+inline bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError) {
+  return ReplaceFileSafely(pszPath, std::vector<std::string_view>{data}, pCheck, pError);
+}

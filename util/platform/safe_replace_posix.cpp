@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,11 +56,27 @@ void StartWriteBack(int fd, uint64_t off, uint64_t cb) {
 #endif
 }
 
-bool WriteAll(int fd, std::string_view data) {
+// Writes the parts in order, gathered into calls of up to kWriteBackPart
+// bytes, each followed by the start of its write-back.
+bool WriteAll(int fd, const std::vector<std::string_view>& parts) {
+  constexpr size_t kMaxVectors = 1024;  // what every POSIX system takes in one call
+  std::vector<struct iovec> vectors;
+  vectors.reserve(kMaxVectors);
   uint64_t off = 0;
-  while (!data.empty()) {
-    const size_t cbPart = data.size() < kWriteBackPart ? data.size() : kWriteBackPart;
-    ssize_t cb = write(fd, data.data(), cbPart);
+  size_t next = 0;  // the part to write next
+  size_t done = 0;  // bytes of it written already
+  for (;;) {
+    vectors.clear();
+    size_t cbCall = 0;
+    for (size_t k = next, skip = done; k < parts.size() && vectors.size() < kMaxVectors && cbCall < kWriteBackPart;
+         ++k, skip = 0) {
+      const size_t cb = parts[k].size() - skip;
+      if (cb == 0) continue;
+      vectors.push_back({const_cast<char*>(parts[k].data() + skip), cb});
+      cbCall += cb;
+    }
+    if (vectors.empty()) return true;
+    ssize_t cb = writev(fd, vectors.data(), static_cast<int>(vectors.size()));
     if (cb < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -70,9 +87,17 @@ bool WriteAll(int fd, std::string_view data) {
     }
     StartWriteBack(fd, off, static_cast<uint64_t>(cb));
     off += static_cast<uint64_t>(cb);
-    data.remove_prefix(static_cast<size_t>(cb));
+    for (size_t left = static_cast<size_t>(cb); left > 0;) {
+      const size_t rest = parts[next].size() - done;
+      if (left < rest) {
+        done += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      done = 0;
+    }
   }
-  return true;
 }
 
 // Hands the file's first cbExpected bytes to pCheck: mapped from the page
@@ -118,7 +143,10 @@ mode_t ModeForNewFile(const char* pszPath) {
 
 }  // namespace
 
-bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError) {
+bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
+                       std::string* pError) {
+  size_t cbData = 0;
+  for (std::string_view part : parts) cbData += part.size();
   InstallHandlers();
   const std::string target = pszPath;
   size_t slash = target.rfind('/');
@@ -152,11 +180,11 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck*
   struct stat st {};
   if (fchmod(fd, ModeForNewFile(pszPath)) != 0) {
     *pError = Describe("can't set the mode of", temp);
-  } else if (!WriteAll(fd, data)) {
+  } else if (!WriteAll(fd, parts)) {
     *pError = Describe("can't write", temp);
-  } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
-    *pError = "the file written, " + temp + ", does not have the " + std::to_string(data.size()) + " bytes written";
-  } else if (pCheck != nullptr && !CheckWritten(fd, data.size(), pCheck, pError, &fReadError)) {
+  } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != cbData) {
+    *pError = "the file written, " + temp + ", does not have the " + std::to_string(cbData) + " bytes written";
+  } else if (pCheck != nullptr && !CheckWritten(fd, cbData, pCheck, pError, &fReadError)) {
     // *pError is set by the check, which reads what the file holds while
     // the disk writes it.
     if (fReadError) *pError = Describe("can't read back", temp);

@@ -12,7 +12,10 @@ std::string Describe(const std::string& step, const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError) {
+bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
+                       std::string* pError) {
+  size_t cbData = 0;
+  for (std::string_view part : parts) cbData += part.size();
   const std::string target = pszPath;
   size_t slash = target.find_last_of("/\\");
   std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -33,15 +36,17 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck*
   }
 
   bool fOk = true;
-  std::string_view rest = data;
-  while (fOk && !rest.empty()) {
-    DWORD cbChunk = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());
-    DWORD cbWritten = 0;
-    if (!WriteFile(h, rest.data(), cbChunk, &cbWritten, nullptr) || cbWritten == 0) {
-      *pError = Describe("can't write", temp);
-      fOk = false;
+  for (size_t k = 0; fOk && k < parts.size(); ++k) {
+    std::string_view rest = parts[k];
+    while (fOk && !rest.empty()) {
+      DWORD cbChunk = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());
+      DWORD cbWritten = 0;
+      if (!WriteFile(h, rest.data(), cbChunk, &cbWritten, nullptr) || cbWritten == 0) {
+        *pError = Describe("can't write", temp);
+        fOk = false;
+      }
+      rest.remove_prefix(cbWritten);
     }
-    rest.remove_prefix(cbWritten);
   }
   if (fOk && !FlushFileBuffers(h)) {
     *pError = Describe("can't flush", temp);
@@ -49,7 +54,7 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck*
   }
   std::string written;
   if (fOk) {
-    written.assign(data.size(), '\0');
+    written.assign(cbData, '\0');
     size_t cbDone = 0;
     LARGE_INTEGER zero{};
     SetFilePointerEx(h, zero, nullptr, FILE_BEGIN);
@@ -59,8 +64,8 @@ bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck*
       if (!ReadFile(h, written.data() + cbDone, cbChunk, &cbRead, nullptr) || cbRead == 0) break;
       cbDone += cbRead;
     }
-    if (cbDone != data.size()) {
-      *pError = "reading back " + temp + " gave " + std::to_string(cbDone) + " of " + std::to_string(data.size()) +
+    if (cbDone != cbData) {
+      *pError = "reading back " + temp + " gave " + std::to_string(cbDone) + " of " + std::to_string(cbData) +
                 " bytes";
       fOk = false;
     } else if (pCheck != nullptr) {
