@@ -1,7 +1,7 @@
 #include "apply/nodediff.h"
 
 #include <new>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "apply/text_lines.h"
@@ -104,14 +104,9 @@ void ApplyInto(std::string_view old_list, std::string_view diff, NodediffResult*
       parts.push_back(bytes);
     }
   };
-  bool first = true;
   // A line of the new list, taken from text that started at start and goes
   // on at text_after.
-  auto put_line = [&](const char* start, std::string_view line, std::string_view text_after) {
-    if (first) {
-      result.first_line = std::string(line);
-      first = false;
-    }
+  auto put_line = [&emit](const char* start, std::string_view line, std::string_view text_after) {
     const size_t cbRaw = static_cast<size_t>(text_after.data() - start);
     if (cbRaw == line.size() + 2) {
       emit(std::string_view(start, cbRaw));
@@ -174,6 +169,16 @@ void ApplyInto(std::string_view old_list, std::string_view diff, NodediffResult*
 }
 
 }  // namespace
+
+std::string NodediffResult::FirstLine() const {
+  std::string text;
+  for (std::string_view part : parts) {
+    const size_t lf = part.find('\n');
+    text.append(part.substr(0, lf == std::string_view::npos ? part.size() : lf + 1));
+    if (lf != std::string_view::npos) break;
+  }
+  return std::string(::FirstLine(text));
+}
 
 size_t NodediffResult::Size() const {
   size_t cb = 0;

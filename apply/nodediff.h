@@ -30,8 +30,9 @@ struct NodediffResult {
   // each lies in the old list, in the diff or in constant text, so they are
   // good while the old list and the diff are.
   std::vector<std::string_view> parts;
-  std::string first_line;  // the new list's, without its line end
 
+  // The new list's first line, without its line end.
+  std::string FirstLine() const;
   size_t Size() const;
   // The parts joined.
   std::string List() const;

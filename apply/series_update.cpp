@@ -309,7 +309,8 @@ void SeriesUpdate::ApplyChain() {
       source.failed = true;
       return;
     }
-    NodelistHeader header = ParseNodelistHeader(result.first_line);
+    const std::string first_line = result.FirstLine();
+    NodelistHeader header = ParseNodelistHeader(first_line);
     if (header.day_number <= 0 || header.crc < 0) {
       report_.Error(next->label + " applied to " + current->name +
                     " gives a first line without a day number or a CRC; nothing written");
@@ -318,7 +319,7 @@ void SeriesUpdate::ApplyChain() {
     }
     std::string path = series_.PathFor(header.day_number);
     std::string old_name = current->name;
-    if (!WriteList(path, result.parts, result.first_line, next->label + " applied to " + old_name)) {
+    if (!WriteList(path, result.parts, first_line, next->label + " applied to " + old_name)) {
       source.failed = true;
       return;
     }

@@ -60,6 +60,16 @@ std::string AfterBanner(const std::string& out) {
   return m.suffix().str();
 }
 
+// Runs zeduzuv in a fresh directory whose configuration would write a log
+// and an index if it were read, and checks that the directory stays as it was.
+RunResult RunTouchingNothing(const std::vector<std::string>& args) {
+  TempDir dir;
+  dir.Write("zeduzuv.cfg", "LOGFILE run.log\nNODEINDEX idx.ndx\n#unknown\n");
+  const RunResult r = RunZeduzuv(dir, args);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"zeduzuv.cfg"});
+  return r;
+}
+
 // A configuration that keeps the index inside the test directory.
 std::string ConfigWithIndex(const std::string& realDir, const std::string& more = "") {
   return "NODEINDEX " + realDir + "/idx.ndx\n" + more;
@@ -81,14 +91,10 @@ TEST(DriverHelp, PrintsBannerAndUsageExactlyAndTouchesNothing) {
   };
   for (const auto& args : commandLines) {
     SCOPED_TRACE(testing::PrintToString(args));
-    TempDir dir;
-    // A configuration that would write a log and an index if it were read.
-    dir.Write("zeduzuv.cfg", "LOGFILE run.log\nNODEINDEX idx.ndx\n#unknown\n");
-    const RunResult r = RunZeduzuv(dir, args);
+    const RunResult r = RunTouchingNothing(args);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(AfterBanner(r.out), kUsage);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"zeduzuv.cfg"});
   }
 }
 
@@ -99,13 +105,10 @@ TEST(DriverHelp, VersionPrintsTheVersionsAlone) {
       {"--version"}, {"/F", "--version"}, {"--version", "/H"}, {"--verbose", "--version"}};
   for (const auto& args : commandLines) {
     SCOPED_TRACE(testing::PrintToString(args));
-    TempDir dir;
-    dir.Write("zeduzuv.cfg", "LOGFILE run.log\nNODEINDEX idx.ndx\n#unknown\n");
-    const RunResult r = RunZeduzuv(dir, args);
+    const RunResult r = RunTouchingNothing(args);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "zeduzuv 0.43\nindex format 0.43\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"zeduzuv.cfg"});
   }
 }
 

@@ -30,8 +30,3 @@ class ReplaceCheck {
 // on, so that a size limit shows as a write error.
 bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
                        std::string* pError);
-
-// The same for content in one piece.
-inline bool ReplaceFileSafely(const char* pszPath, std::string_view data, ReplaceCheck* pCheck, std::string* pError) {
-  return ReplaceFileSafely(pszPath, std::vector<std::string_view>{data}, pCheck, pError);
-}
