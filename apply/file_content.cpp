@@ -3,18 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/platform/random_access_file.h"
-
-namespace {
-
-// Reads the whole file into a buffer of the type given: a std::string or a
-// PageBuffer, each with Data() and a way to set its size.
-template <typename Buffer, typename Resize>
-bool ReadInto(const std::string& path, uint64_t max_bytes, Buffer* content, Resize resize, std::string* error) {
-  resize(content, 0);
-  RandomAccessFile file;
+bool FileContentReader::Open(const std::string& path, uint64_t max_bytes, std::string* error) {
+  path_ = path;
+  size_ = done_ = 0;
+  complete_ = false;
   uint64_t size = 0;
-  if (!file.Open(path.c_str()) || !file.Size(&size)) {
+  if (!file_.Open(path.c_str()) || !file_.Size(&size)) {
     *error = "can't open " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -22,24 +16,50 @@ bool ReadInto(const std::string& path, uint64_t max_bytes, Buffer* content, Resi
     *error = path + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";
     return false;
   }
-  // One read of the whole size; a file that grows meanwhile is read up to
-  // the size it had, one that shrinks up to its end.
-  if (!resize(content, static_cast<size_t>(size))) {
+  size_ = static_cast<size_t>(size);
+  complete_ = size_ == 0;
+  return true;
+}
+
+bool FileContentReader::ReadMore(char* dest, size_t cb, std::string* error) {
+  if (cb > size_ - done_) cb = size_ - done_;
+  while (cb > 0) {
+    long long got = file_.ReadAt(done_, dest + done_, cb);
+    if (got < 0) {
+      *error = "can't read " + path_ + ": " + std::strerror(errno);
+      return false;
+    }
+    if (got == 0) {
+      complete_ = true;
+      return true;
+    }
+    done_ += static_cast<size_t>(got);
+    cb -= static_cast<size_t>(got);
+  }
+  if (done_ == size_) complete_ = true;
+  return true;
+}
+
+namespace {
+
+// Reads the whole file into a buffer of the type given: a std::string or a
+// PageBuffer, each with data() and a way to set its size.
+template <typename Buffer, typename Resize>
+bool ReadInto(const std::string& path, uint64_t max_bytes, Buffer* content, Resize resize, std::string* error) {
+  resize(content, 0);
+  FileContentReader reader;
+  if (!reader.Open(path, max_bytes, error)) return false;
+  if (!resize(content, reader.Size())) {
     *error = "not enough memory to read " + path;
     return false;
   }
-  size_t done = 0;
-  while (done < size) {
-    long long got = file.ReadAt(done, content->data() + done, static_cast<size_t>(size) - done);
-    if (got < 0) {
-      *error = "can't read " + path + ": " + std::strerror(errno);
+  while (!reader.Complete()) {
+    if (!reader.ReadMore(content->data(), reader.Size(), error)) {
       resize(content, 0);
       return false;
     }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
   }
-  resize(content, done);
+  resize(content, reader.Done());
   return true;
 }
 

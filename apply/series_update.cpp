@@ -12,6 +12,7 @@
 #include "apply/nodelist_header.h"
 #include "apply/nodelist_series.h"
 #include "apply/text_lines.h"
+#include "util/platform/page_buffer.h"
 #include "util/platform/safe_replace.h"
 
 namespace {
@@ -83,6 +84,22 @@ std::string Describe(const NodelistHeader& header) {
   return text;
 }
 
+// The CRC of what a written list holds, against its first line's.
+class ListCrcCheck : public ReplaceCheck {
+ public:
+  explicit ListCrcCheck(int crc) : crc_(crc) {}
+  void Read(std::string_view part) override { reader_.Read(part); }
+  bool Passes(std::string* pError) override {
+    if (reader_.Crc() == crc_) return true;
+    *pError = "CRC mismatch: the new first line says " + CrcText(crc_) + ", the list gives " + CrcText(reader_.Crc());
+    return false;
+  }
+
+ private:
+  int crc_;
+  NodelistBodyCrcReader reader_;
+};
+
 std::string NameOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -99,6 +116,7 @@ class SeriesUpdate {
   void ReadSource(size_t index);
   void TakeArchivedLists();
   void ApplyChain();
+  bool ApplyDiff(const SeriesList& current, const DiffItem& diff);
   void ReportUnusedDiffs();
   void KeepNewest();
   void RemoveApplied();
@@ -229,22 +247,7 @@ void SeriesUpdate::ReadSource(size_t index) {
 // rename.
 bool SeriesUpdate::WriteList(const std::string& path, const std::vector<std::string_view>& parts,
                              std::string_view first_line, const std::string& what) {
-  // The CRC of what the written file holds, against its first line's.
-  class CrcCheck : public ReplaceCheck {
-   public:
-    explicit CrcCheck(int crc) : crc_(crc) {}
-    void Read(std::string_view part) override { reader_.Read(part); }
-    bool Passes(std::string* pError) override {
-      if (reader_.Crc() == crc_) return true;
-      *pError = "CRC mismatch: the new first line says " + CrcText(crc_) + ", the list gives " +
-                CrcText(reader_.Crc());
-      return false;
-    }
-
-   private:
-    int crc_;
-    NodelistBodyCrcReader reader_;
-  } check(ParseNodelistHeader(first_line).crc);
+  ListCrcCheck check(ParseNodelistHeader(first_line).crc);
   std::string error;
   if (!ReplaceFileSafely(path.c_str(), parts, &check, &error)) {
     report_.Error(what + ": " + error + "; nothing written");
@@ -296,37 +299,94 @@ void SeriesUpdate::ApplyChain() {
     });
     if (next == diffs_.end()) return;
     next->used = true;
-    SourceFile& source = sources_[next->source];
-    PageBuffer old_list;
-    std::string error;
-    if (!ReadFileContent(current->path, kMaxBytes, &old_list, &error)) {
-      report_.Error(error);
-      return;
-    }
-    NodediffResult result = ApplyNodediff(old_list.View(), next->content);
-    if (!result.ok) {
-      report_.Error(next->label + " does not fit " + current->name + ": " + result.error + "; nothing written");
-      source.failed = true;
-      return;
-    }
-    const std::string first_line = result.FirstLine();
-    NodelistHeader header = ParseNodelistHeader(first_line);
-    if (header.day_number <= 0 || header.crc < 0) {
-      report_.Error(next->label + " applied to " + current->name +
-                    " gives a first line without a day number or a CRC; nothing written");
-      source.failed = true;
-      return;
-    }
-    std::string path = series_.PathFor(header.day_number);
-    std::string old_name = current->name;
-    if (!WriteList(path, result.parts, first_line, next->label + " applied to " + old_name)) {
-      source.failed = true;
-      return;
-    }
-    report_.Info(NameOf(path) + " made from " + old_name + " and " + next->label + " (" + Describe(header) + ")");
-    ++source.in_place;
+    if (!ApplyDiff(*current, *next)) return;
     if (!Rescan()) return;
   }
+}
+
+// The old list is read a part at a time and the new list written as the
+// diff makes it, so that the disk starts on the new list while the old one
+// is still being read; the CRC is checked on the written file before the
+// rename, as for any list.
+bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
+  constexpr size_t kReadPart = 256 * 1024;
+  constexpr size_t kWritePart = 256 * 1024;  // bytes made before they are handed on
+  SourceFile& source = sources_[diff.source];
+  const std::string old_name = current.name;
+  const std::string what = diff.label + " applied to " + old_name;
+  std::string error;
+  FileContentReader reader;
+  PageBuffer old_list;
+  if (!reader.Open(current.path, kMaxBytes, &error)) {
+    report_.Error(error);
+    return false;
+  }
+  if (!old_list.Reserve(reader.Size())) {
+    report_.Error("not enough memory to read " + current.path);
+    return false;
+  }
+  NodediffStream stream(diff.content);
+  SafeReplacement replacement;
+  std::string path, first_line;
+  size_t written = 0;  // parts handed to the replacement
+  size_t counted = 0;  // parts counted into cbReady
+  size_t cbReady = 0;  // bytes of the ready parts not handed on yet
+  bool begun = false;
+  while (!stream.Done()) {
+    if (!reader.ReadMore(old_list.Data(), kReadPart, &error)) {
+      report_.Error(error);
+      return false;
+    }
+    if (!stream.Feed(std::string_view(old_list.Data(), reader.Done()), reader.Complete())) {
+      report_.Error(diff.label + " does not fit " + old_name + ": " + stream.Error() + "; nothing written");
+      source.failed = true;
+      return false;
+    }
+    if (reader.Complete() && !stream.Done()) {  // a complete list always ends the diff one way or the other
+      report_.Error(diff.label + " does not fit " + old_name + "; nothing written");
+      source.failed = true;
+      return false;
+    }
+    if (!begun) {
+      // The target's name comes from the new list's first line.
+      if (!stream.FirstLine(&first_line)) continue;
+      NodelistHeader header = ParseNodelistHeader(first_line);
+      if (header.day_number <= 0 || header.crc < 0) {
+        report_.Error(what + " gives a first line without a day number or a CRC; nothing written");
+        source.failed = true;
+        return false;
+      }
+      path = series_.PathFor(header.day_number);
+      if (!replacement.Begin(path.c_str(), &error)) {
+        report_.Error(what + ": " + error + "; nothing written");
+        source.failed = true;
+        return false;
+      }
+      begun = true;
+    }
+    const std::vector<std::string_view>& parts = stream.Parts();
+    for (; counted < parts.size(); ++counted) cbReady += parts[counted].size();
+    if (cbReady >= kWritePart || stream.Done()) {
+      if (!replacement.Write(parts.data() + written, counted - written, &error)) {
+        report_.Error(what + ": " + error + "; nothing written");
+        source.failed = true;
+        return false;
+      }
+      written = counted;
+      cbReady = 0;
+    }
+  }
+  ListCrcCheck check(ParseNodelistHeader(first_line).crc);
+  if (!replacement.Commit(&check, &error)) {
+    report_.Error(what + ": " + error + "; nothing written");
+    source.failed = true;
+    return false;
+  }
+  made_new_ = true;
+  report_.Info(NameOf(path) + " made from " + old_name + " and " + diff.label + " (" +
+               Describe(ParseNodelistHeader(first_line)) + ")");
+  ++source.in_place;
+  return true;
 }
 
 void SeriesUpdate::ReportUnusedDiffs() {

@@ -135,8 +135,13 @@ int main(int argc, char** argv) {
   const std::string cat_out = dir + "/cat.out";
   double best_apply = 1e30, best_cat = 1e30;
   long long new_size = 0;
+  // Every timed run starts with nothing of an earlier run left to write:
+  // the system writes cat's output (and a removed list's blocks) in the
+  // background after it ends, and a sync that had to wait for that would
+  // charge another run's writes to the next one.
   for (int i = 0; i <= runs; ++i) {
     unlink((dir + "/" + new_name).c_str());
+    sync();
     double apply = Run({program, "-q", "nodelist"}, dir, nullptr);
     new_size = FileSize(dir + "/" + new_name);
     if (apply < 0 || new_size <= 0) {
@@ -144,6 +149,7 @@ int main(int argc, char** argv) {
                    new_name.c_str());
       return 1;
     }
+    sync();
     double cat = Run({"cat", old_name}, dir, cat_out.c_str());
     if (cat < 0) return 1;
     if (i == 0) continue;  // the untimed round brings the files into the page cache
@@ -162,6 +168,7 @@ int main(int argc, char** argv) {
   }
   double best_sync = 1e30;
   for (int i = 0; i <= runs; ++i) {
+    sync();
     double t = WriteAndSync(dir + "/sync.out", content);
     if (t < 0) {
       best_sync = -1;

@@ -95,12 +95,22 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_6
 cmake --build "$build" -j "$jobs"
 cd -- "$build"
 status=0
-ctest --output-on-failure -j "$jobs" "$@" || status=$?
+# A test that fails is run once more: a Windows program that a test starts
+# itself (a death test's child, the compiler started by an end-to-end test)
+# meets the same rare failed start of wine64 as the tests do, and gets no
+# restart of its own. A test that fails twice fails the run; each test that
+# needed the second run is listed at the end.
+log="$build/ctest-output.txt"
+ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "$@" 2>&1 | tee "$log" || status=$?
 # Results are only sound if every test ran under the server started above.
 server_alive ||
   fail "the wineserver stopped during the run, ending the Windows programs then running: the results cannot be trusted"
 if [ -s "$WINE_RUN_NOTES" ]; then
   echo "test-win32: wine64 ended $(wc -l <"$WINE_RUN_NOTES") start(s) before the program ran; each was made again:"
   cat -- "$WINE_RUN_NOTES"
+fi
+if [ "$status" -eq 0 ] && grep -q 'Test *#[0-9]*:.*\*\*\*' "$log"; then
+  echo "test-win32: these tests failed once and passed when run again:"
+  grep 'Test *#[0-9]*:.*\*\*\*' "$log" | sed 's/ \.\.\.*.*\*\*\*/: /'
 fi
 exit "$status"

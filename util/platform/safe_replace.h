@@ -3,6 +3,8 @@
 // checked, and only then renamed over the old file.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +19,51 @@ class ReplaceCheck {
   virtual bool Passes(std::string* pError) = 0;
 };
 
-// Writes the parts, one after another, to a temporary name in the folder of
-// pszPath ("." + name and a unique ending), checks its size, hands what the file holds to pCheck (when
-// not null) and syncs it (POSIX checks while the disk writes), and only then
-// renames it to pszPath and syncs the folder. On any failure the temporary
-// file is removed, the old file stays as it was, and *pError names the step
-// and the cause.
+// One replacement, written as its content comes: Begin creates the
+// temporary file, Write appends to it (the disk starts on each part at once
+// where the system allows it), Commit checks, syncs and renames. Until
+// Commit has succeeded the old file stays as it was; a replacement that is
+// abandoned, fails, or is destroyed before Commit removes its temporary file.
 //
-// POSIX: a new file gets the mode an existing file at pszPath has, or 0666
-// less the umask. While the temporary file exists, SIGINT, SIGTERM and SIGHUP
-// remove it before the program ends; SIGXFSZ is ignored from the first call
-// on, so that a size limit shows as a write error.
+// POSIX: a new file gets the mode an existing file at the target has, or
+// 0666 less the umask. While a temporary file exists, SIGINT, SIGTERM and
+// SIGHUP remove it before the program ends; SIGXFSZ is ignored from the first
+// Begin on, so that a size limit shows as a write error. One replacement at a
+// time per process.
+class SafeReplacement {
+ public:
+  SafeReplacement();
+  SafeReplacement(const SafeReplacement&) = delete;
+  SafeReplacement& operator=(const SafeReplacement&) = delete;
+  ~SafeReplacement();
+
+  // Creates the temporary file for pszPath: "." + its name and a unique
+  // ending, in its folder.
+  bool Begin(const char* pszPath, std::string* pError);
+  // Appends the parts, in order. POSIX: once a megabyte or more is written,
+  // the disk is asked in the background to take what the file holds so far,
+  // so that less is left for the sync at the end.
+  bool Write(const std::string_view* parts, size_t count, std::string* pError);
+  // Checks the file's size against what was written, hands what the file
+  // holds to pCheck (when not null; POSIX checks while the disk writes),
+  // syncs it (POSIX: while the check runs), renames it to the target and syncs the folder.
+  bool Commit(ReplaceCheck* pCheck, std::string* pError);
+  // Removes the temporary file, if one is open.
+  void Abandon();
+
+ private:
+  struct Background;  // what the platform runs beside the program
+  void RemoveTemp();
+
+  std::string target_;
+  std::string temp_;
+  intptr_t handle_ = -1;  // the open temporary file: a descriptor or a HANDLE
+  uint64_t cbWritten_ = 0;
+  std::unique_ptr<Background> background_;
+};
+
+// The whole replacement in one call: Begin, Write of every part, Commit. On
+// any failure the temporary file is removed, the old file stays as it was,
+// and *pError names the step and the cause.
 bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
                        std::string* pError);

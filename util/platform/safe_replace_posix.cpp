@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,26 +60,25 @@ void StartWriteBack(int fd, uint64_t off, uint64_t cb) {
 }
 
 // Writes the parts in order, gathered into calls of up to kWriteBackPart
-// bytes, each followed by the start of its write-back.
-bool WriteAll(int fd, const std::vector<std::string_view>& parts) {
+// bytes, each followed by the start of its write-back; *pOff is where the
+// first byte goes and moves on with every byte written.
+bool WriteAll(int fd, const std::string_view* parts, size_t count, uint64_t* pOff) {
   constexpr size_t kMaxVectors = 1024;  // what every POSIX system takes in one call
-  std::vector<struct iovec> vectors;
-  vectors.reserve(kMaxVectors);
-  uint64_t off = 0;
+  struct iovec vectors[kMaxVectors];
   size_t next = 0;  // the part to write next
   size_t done = 0;  // bytes of it written already
   for (;;) {
-    vectors.clear();
+    int cVectors = 0;
     size_t cbCall = 0;
-    for (size_t k = next, skip = done; k < parts.size() && vectors.size() < kMaxVectors && cbCall < kWriteBackPart;
+    for (size_t k = next, skip = done; k < count && cVectors < static_cast<int>(kMaxVectors) && cbCall < kWriteBackPart;
          ++k, skip = 0) {
       const size_t cb = parts[k].size() - skip;
       if (cb == 0) continue;
-      vectors.push_back({const_cast<char*>(parts[k].data() + skip), cb});
+      vectors[cVectors++] = {const_cast<char*>(parts[k].data() + skip), cb};
       cbCall += cb;
     }
-    if (vectors.empty()) return true;
-    ssize_t cb = writev(fd, vectors.data(), static_cast<int>(vectors.size()));
+    if (cVectors == 0) return true;
+    ssize_t cb = writev(fd, vectors, cVectors);
     if (cb < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -85,8 +87,8 @@ bool WriteAll(int fd, const std::vector<std::string_view>& parts) {
       errno = EIO;
       return false;
     }
-    StartWriteBack(fd, off, static_cast<uint64_t>(cb));
-    off += static_cast<uint64_t>(cb);
+    StartWriteBack(fd, *pOff, static_cast<uint64_t>(cb));
+    *pOff += static_cast<uint64_t>(cb);
     for (size_t left = static_cast<size_t>(cb); left > 0;) {
       const size_t rest = parts[next].size() - done;
       if (left < rest) {
@@ -133,6 +135,17 @@ bool CheckWritten(int fd, size_t cbExpected, ReplaceCheck* pCheck, std::string* 
   return pCheck->Passes(pError);
 }
 
+void BlockEndingSignals(sigset_t* pBlock, sigset_t* pOld) {
+  sigemptyset(pBlock);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(pBlock, sig);
+  sigprocmask(SIG_BLOCK, pBlock, pOld);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 mode_t ModeForNewFile(const char* pszPath) {
   struct stat st {};
   if (stat(pszPath, &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
@@ -143,19 +156,54 @@ mode_t ModeForNewFile(const char* pszPath) {
 
 }  // namespace
 
-bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
-                       std::string* pError) {
-  size_t cbData = 0;
-  for (std::string_view part : parts) cbData += part.size();
+// A sync of the temporary file on a thread of its own: the disk takes what
+// is written while the program makes the rest or checks it. On a virtual
+// disk the flush at the end costs about as much as the bytes not yet taken.
+struct SafeReplacement::Background {
+  std::thread thread;
+  std::atomic<bool> running{false};
+  int error = 0;          // errno of a sync that failed; read after Join
+  uint64_t cbAsked = 0;   // the bytes the last sync started with
+
+  // Starts a sync; false when one runs already or no thread can be had.
+  bool Start(int fd, uint64_t cb, bool fWithMetadata) {
+    if (running) return false;
+    Join();
+    running = true;
+    cbAsked = cb;
+    try {
+      thread = std::thread([this, fd, fWithMetadata] {
+        if ((fWithMetadata ? fsync(fd) : fdatasync(fd)) != 0 && error == 0) error = errno;
+        running = false;
+      });
+    } catch (const std::system_error&) {
+      running = false;
+      return false;
+    }
+    return true;
+  }
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Bytes written since the last sync that start a sync in the background.
+constexpr uint64_t kEarlySync = 1024 * 1024;
+
+SafeReplacement::SafeReplacement() : background_(std::make_unique<Background>()) {}
+
+SafeReplacement::~SafeReplacement() { Abandon(); }
+
+bool SafeReplacement::Begin(const char* pszPath, std::string* pError) {
+  Abandon();
   InstallHandlers();
-  const std::string target = pszPath;
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name +
+  target_ = pszPath;
+  size_t slash = target_.rfind('/');
+  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + name +
                      ".XXXXXX";
   if (temp.size() >= sizeof g_szTempPath) {
-    *pError = "path too long: " + target;
+    *pError = "path too long: " + target_;
     return false;
   }
   std::memcpy(g_szTempPath, temp.c_str(), temp.size() + 1);
@@ -163,58 +211,111 @@ bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>&
   // Signals that would end the program are held while the file is created,
   // so that the handler always knows its name.
   sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &old);
+  BlockEndingSignals(&block, &old);
   int fd = mkstemp(g_szTempPath);
   if (fd >= 0) g_fTempExists = 1;
   sigprocmask(SIG_SETMASK, &old, nullptr);
   if (fd < 0) {
-    *pError = Describe("can't create a temporary file in", dir);
+    *pError = Describe("can't create a temporary file in", FolderOf(target_));
     return false;
   }
-  temp = g_szTempPath;
+  temp_ = g_szTempPath;
+  handle_ = fd;
+  cbWritten_ = 0;
+  background_->error = 0;
+  background_->cbAsked = 0;
+  if (fchmod(fd, ModeForNewFile(pszPath)) != 0) {
+    *pError = Describe("can't set the mode of", temp_);
+    Abandon();
+    return false;
+  }
+  return true;
+}
 
+bool SafeReplacement::Write(const std::string_view* parts, size_t count, std::string* pError) {
+  if (handle_ < 0) {
+    *pError = "no temporary file is open for " + target_;
+    return false;
+  }
+  if (!WriteAll(static_cast<int>(handle_), parts, count, &cbWritten_)) {
+    *pError = Describe("can't write", temp_);
+    Abandon();
+    return false;
+  }
+  if (cbWritten_ - background_->cbAsked >= kEarlySync) {
+    background_->Start(static_cast<int>(handle_), cbWritten_, false);
+  }
+  return true;
+}
+
+bool SafeReplacement::Commit(ReplaceCheck* pCheck, std::string* pError) {
+  if (handle_ < 0) {
+    *pError = "no temporary file is open for " + target_;
+    return false;
+  }
+  const int fd = static_cast<int>(handle_);
   bool fOk = false;
   bool fReadError = false;
   struct stat st {};
-  if (fchmod(fd, ModeForNewFile(pszPath)) != 0) {
-    *pError = Describe("can't set the mode of", temp);
-  } else if (!WriteAll(fd, parts)) {
-    *pError = Describe("can't write", temp);
-  } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != cbData) {
-    *pError = "the file written, " + temp + ", does not have the " + std::to_string(cbData) + " bytes written";
-  } else if (pCheck != nullptr && !CheckWritten(fd, cbData, pCheck, pError, &fReadError)) {
+  // The sync runs while the file is checked (a check that fails makes it
+  // wasted work, nothing worse); when a sync of the first part still runs,
+  // the rest is synced after the check.
+  const bool fSyncBeside = background_->Start(fd, cbWritten_, true);
+  if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != cbWritten_) {
+    *pError = "the file written, " + temp_ + ", does not have the " + std::to_string(cbWritten_) + " bytes written";
+  } else if (pCheck != nullptr && !CheckWritten(fd, static_cast<size_t>(cbWritten_), pCheck, pError, &fReadError)) {
     // *pError is set by the check, which reads what the file holds while
     // the disk writes it.
-    if (fReadError) *pError = Describe("can't read back", temp);
-  } else if (fsync(fd) != 0) {
-    *pError = Describe("can't flush", temp);
+    if (fReadError) *pError = Describe("can't read back", temp_);
   } else {
     fOk = true;
   }
-  if (close(fd) != 0 && fOk) {
-    *pError = Describe("can't close", temp);
+  background_->Join();
+  if (fOk && (background_->error != 0 || (!fSyncBeside && fsync(fd) != 0))) {
+    if (background_->error != 0) errno = background_->error;
+    *pError = Describe("can't flush", temp_);
     fOk = false;
   }
-  if (fOk && rename(temp.c_str(), pszPath) != 0) {
-    *pError = Describe(("can't rename " + temp + " to").c_str(), target);
+  if (close(fd) != 0 && fOk) {
+    *pError = Describe("can't close", temp_);
+    fOk = false;
+  }
+  handle_ = -1;
+  if (fOk && rename(temp_.c_str(), target_.c_str()) != 0) {
+    *pError = Describe(("can't rename " + temp_ + " to").c_str(), target_);
     fOk = false;
   }
   if (!fOk) {
-    sigprocmask(SIG_BLOCK, &block, &old);
-    unlink(temp.c_str());
-    g_fTempExists = 0;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    RemoveTemp();
     return false;
   }
   g_fTempExists = 0;
+  temp_.clear();
   // The rename is only lasting once the folder is on the disk too; a folder
   // that cannot be synced (some file systems refuse) does not undo it.
-  int fdDir = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int fdDir = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
   if (fdDir >= 0) {
     fsync(fdDir);
     close(fdDir);
   }
   return true;
+}
+
+void SafeReplacement::Abandon() {
+  background_->Join();
+  if (handle_ >= 0) {
+    close(static_cast<int>(handle_));
+    handle_ = -1;
+  }
+  RemoveTemp();
+}
+
+void SafeReplacement::RemoveTemp() {
+  if (temp_.empty()) return;
+  sigset_t block, old;
+  BlockEndingSignals(&block, &old);
+  unlink(temp_.c_str());
+  g_fTempExists = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  temp_.clear();
 }
