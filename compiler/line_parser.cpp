@@ -44,6 +44,20 @@ const char* FieldText(const LineFields& f, int i, bool fLineFeed, char* szOut) {
 // The keyword of the line (field 0, not empty), underscores as blanks and
 // upper-cased: its row of the keyword table, or null.
 const NodeKey* LineKeyword(const LineFields& f, bool fLineFeed) {
+  // Every keyword is short: a short field (about one line in four has one)
+  // is upper-cased as it is read, without the general copy.
+  constexpr size_t kShortField = 8;
+  if (f.cFields > 0 && f.acch[0] < kShortField) {
+    char szShort[kShortField + 1];
+    size_t n = 0;
+    for (; n < f.acch[0]; ++n) {
+      const char ch = f.apch[0][n];
+      if (ch == '\0') break;  // the text ends there, as for the copy below
+      szShort[n] = UpperChar(ch == '_' ? ' ' : ch);
+    }
+    if (n == f.acch[0] && f.cFields == 1 && f.fOpenEnd && fLineFeed) szShort[n++] = '\n';
+    return FindNodeKeyN(szShort, n);
+  }
   char szKey[NODELIST_LINE_MAX + 2];
   const size_t cch = std::strlen(FieldText(f, 0, fLineFeed, szKey));
   for (size_t i = 0; i < cch; ++i) szKey[i] = UpperChar(szKey[i]);

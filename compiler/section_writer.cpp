@@ -36,6 +36,8 @@ void WriteIndexSections(NodelistDesc* pndl) {
   HashBucket* table = HashTab.HashTable;
   const uint16_t cBuckets = HashTab.HashSize;
 
+  if (Index.pfnBeforeFirstWrite != nullptr) Index.pfnBeforeFirstWrite();
+
   std::fputs("Writing index...\r", stdout);
   if (IsVerbose() || IsDebug()) std::fputs("\n", stdout);
 

@@ -256,6 +256,12 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
   EXPECT_NE(r.out.find("\a! Can't read: " + CanonicalDir(dir) + "/NODELIST.101 (the file changed while it was read)\n"),
             std::string::npos)
       << r.out;
+  // The old index was cut and the new one's start written, as by any build
+  // that ends early: the provisional header (zero) and the one descriptor.
+  const std::string index = dir.Read("idx.ndx");
+  ASSERT_EQ(index.size(), 78u + 286u);
+  EXPECT_EQ(index.substr(0, 78), std::string(78, '\0'));
+  EXPECT_NE(index.find("NODELIST.101"), std::string::npos);
   // The header was never written: the next run rebuilds.
   const RunResult next = RunWithConfig(dir, cfg);
   EXPECT_EQ(next.exitCode, 0) << next.out;

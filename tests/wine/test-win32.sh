@@ -109,8 +109,8 @@ if [ -s "$WINE_RUN_NOTES" ]; then
   echo "test-win32: wine64 ended $(wc -l <"$WINE_RUN_NOTES") start(s) before the program ran; each was made again:"
   cat -- "$WINE_RUN_NOTES"
 fi
-if [ "$status" -eq 0 ] && grep -q 'Test *#[0-9]*:.*\*\*\*' "$log"; then
+if [ "$status" -eq 0 ] && grep -Eq 'Test +#[0-9]+:.*\*\*\*(Failed|Exception|Timeout)' "$log"; then
   echo "test-win32: these tests failed once and passed when run again:"
-  grep 'Test *#[0-9]*:.*\*\*\*' "$log" | sed 's/ \.\.\.*.*\*\*\*/: /'
+  grep -E 'Test +#[0-9]+:.*\*\*\*(Failed|Exception|Timeout)' "$log" | sed 's/ \.\.\.*.*\*\*\*/: /'
 fi
 exit "$status"
