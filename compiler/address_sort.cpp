@@ -68,14 +68,41 @@ void NaturalMergeSort(uint32_t* a, uint32_t m, uint32_t* tmp, Key key) {
   if (src != a) std::copy(src, src + m, a);
 }
 
+// Nets of up to this many entries (every net of a real nodelist) are sorted
+// as 64-bit keys in a buffer on the stack.
+constexpr uint32_t kPackedNet = 4096;
+
+// Equal addresses, a[i..j) with the same node.point, in bucket order and then
+// in filing order (they are in filing order already).
+void OrderEqualAddresses(uint32_t* a, uint32_t i, uint32_t j, uint32_t* tmp, const FiledEntry* e) {
+  if (j - i > 1) NaturalMergeSort(a + i, j - i, tmp, [e](uint32_t k) { return e[k].bucket; });
+}
+
 // Puts the entries of one net, a[0..m) in filing order, in address order:
 // by node.point, equal addresses by bucket and then in filing order.
+//
+// A net that fits the buffer is sorted as 64-bit keys, node.point above the
+// entry number: a compare is then one instruction instead of two loads from
+// the entries, and equal node.points stay in filing order by themselves.
 void SortNet(uint32_t* a, uint32_t m, uint32_t* tmp, const FiledEntry* e) {
+  if (m <= kPackedNet) {
+    uint64_t keys[kPackedNet];
+    for (uint32_t i = 0; i < m; ++i) keys[i] = (uint64_t{NodeKeyOf(e[a[i]])} << 32) | a[i];
+    std::sort(keys, keys + m);
+    for (uint32_t i = 0; i < m; ++i) a[i] = static_cast<uint32_t>(keys[i]);
+    for (uint32_t i = 0; i < m;) {
+      uint32_t j = i + 1;
+      while (j < m && (keys[j] >> 32) == (keys[i] >> 32)) ++j;
+      OrderEqualAddresses(a, i, j, tmp, e);
+      i = j;
+    }
+    return;
+  }
   NaturalMergeSort(a, m, tmp, [e](uint32_t i) { return NodeKeyOf(e[i]); });
   for (uint32_t i = 0; i < m;) {
     uint32_t j = i + 1;
     while (j < m && NodeKeyOf(e[a[j]]) == NodeKeyOf(e[a[i]])) ++j;
-    if (j - i > 1) NaturalMergeSort(a + i, j - i, tmp, [e](uint32_t k) { return e[k].bucket; });
+    OrderEqualAddresses(a, i, j, tmp, e);
     i = j;
   }
 }
