@@ -40,13 +40,16 @@ std::string_view AfterFirstLine(std::string_view data) {
   return lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
 }
 
-std::string_view TakeLine(std::string_view* rest) {
-  size_t lf = rest->find('\n');
+// Takes the line that ends at lf (npos: at the end of *rest) off the front of
+// *rest, without its line end.
+std::string_view TakeLineTo(std::string_view* rest, size_t lf) {
   std::string_view line = lf == std::string_view::npos ? *rest : rest->substr(0, lf);
   rest->remove_prefix(lf == std::string_view::npos ? rest->size() : lf + 1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
+
+std::string_view TakeLine(std::string_view* rest) { return TakeLineTo(rest, rest->find('\n')); }
 
 // True when nothing but empty lines is left (some diffs end with one).
 bool OnlyLineEnds(std::string_view rest) { return rest.find_first_not_of("\r\n") == std::string_view::npos; }
@@ -136,9 +139,10 @@ void NodediffStream::PutLine(const char* start, std::string_view line, std::stri
 
 bool NodediffStream::TakeOldLine(std::string_view* line, const char** start, std::string_view* after) {
   std::string_view rest(old_ + old_pos_, old_end_ - old_pos_);
-  if (!old_complete_ && rest.find('\n') == std::string_view::npos) return false;
+  const size_t lf = rest.find('\n');
+  if (!old_complete_ && lf == std::string_view::npos) return false;
   *start = rest.data();
-  *line = TakeLine(&rest);
+  *line = TakeLineTo(&rest, lf);
   *after = rest;
   old_pos_ = old_end_ - rest.size();
   return true;

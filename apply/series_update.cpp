@@ -312,8 +312,14 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
   constexpr size_t kReadPart = 256 * 1024;
   constexpr size_t kWritePart = 256 * 1024;  // bytes made before they are handed on
   SourceFile& source = sources_[diff.source];
-  const std::string old_name = current.name;
-  const std::string what = diff.label + " applied to " + old_name;
+  const std::string what = diff.label + " applied to " + current.name;
+  // A diff or a list that fails marks its source; the temporary file, if
+  // begun, goes with the replacement.
+  auto fail = [this, &source](const std::string& message) {
+    report_.Error(message + "; nothing written");
+    source.failed = true;
+    return false;
+  };
   std::string error;
   FileContentReader reader;
   PageBuffer old_list;
@@ -327,64 +333,45 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
   }
   NodediffStream stream(diff.content);
   SafeReplacement replacement;
-  std::string path, first_line;
-  size_t written = 0;  // parts handed to the replacement
-  size_t counted = 0;  // parts counted into cbReady
-  size_t cbReady = 0;  // bytes of the ready parts not handed on yet
-  bool begun = false;
+  std::string path;
+  NodelistHeader header;  // of the new list, once its first line is made
+  size_t written = 0;     // parts handed to the replacement
+  size_t counted = 0;     // parts counted into cbReady
+  size_t cbReady = 0;     // bytes of the ready parts not handed on yet
   while (!stream.Done()) {
     if (!reader.ReadMore(old_list.Data(), kReadPart, &error)) {
       report_.Error(error);
       return false;
     }
     if (!stream.Feed(std::string_view(old_list.Data(), reader.Done()), reader.Complete())) {
-      report_.Error(diff.label + " does not fit " + old_name + ": " + stream.Error() + "; nothing written");
-      source.failed = true;
-      return false;
+      return fail(diff.label + " does not fit " + current.name + ": " + stream.Error());
     }
     if (reader.Complete() && !stream.Done()) {  // a complete list always ends the diff one way or the other
-      report_.Error(diff.label + " does not fit " + old_name + "; nothing written");
-      source.failed = true;
-      return false;
+      return fail(diff.label + " does not fit " + current.name);
     }
-    if (!begun) {
+    if (path.empty()) {
       // The target's name comes from the new list's first line.
+      std::string first_line;
       if (!stream.FirstLine(&first_line)) continue;
-      NodelistHeader header = ParseNodelistHeader(first_line);
+      header = ParseNodelistHeader(first_line);
       if (header.day_number <= 0 || header.crc < 0) {
-        report_.Error(what + " gives a first line without a day number or a CRC; nothing written");
-        source.failed = true;
-        return false;
+        return fail(what + " gives a first line without a day number or a CRC");
       }
       path = series_.PathFor(header.day_number);
-      if (!replacement.Begin(path.c_str(), &error)) {
-        report_.Error(what + ": " + error + "; nothing written");
-        source.failed = true;
-        return false;
-      }
-      begun = true;
+      if (!replacement.Begin(path.c_str(), &error)) return fail(what + ": " + error);
     }
     const std::vector<std::string_view>& parts = stream.Parts();
     for (; counted < parts.size(); ++counted) cbReady += parts[counted].size();
     if (cbReady >= kWritePart || stream.Done()) {
-      if (!replacement.Write(parts.data() + written, counted - written, &error)) {
-        report_.Error(what + ": " + error + "; nothing written");
-        source.failed = true;
-        return false;
-      }
+      if (!replacement.Write(parts.data() + written, counted - written, &error)) return fail(what + ": " + error);
       written = counted;
       cbReady = 0;
     }
   }
-  ListCrcCheck check(ParseNodelistHeader(first_line).crc);
-  if (!replacement.Commit(&check, &error)) {
-    report_.Error(what + ": " + error + "; nothing written");
-    source.failed = true;
-    return false;
-  }
+  ListCrcCheck check(header.crc);
+  if (!replacement.Commit(&check, &error)) return fail(what + ": " + error);
   made_new_ = true;
-  report_.Info(NameOf(path) + " made from " + old_name + " and " + diff.label + " (" +
-               Describe(ParseNodelistHeader(first_line)) + ")");
+  report_.Info(NameOf(path) + " made from " + current.name + " and " + diff.label + " (" + Describe(header) + ")");
   ++source.in_place;
   return true;
 }

@@ -135,10 +135,12 @@ bool CheckWritten(int fd, size_t cbExpected, ReplaceCheck* pCheck, std::string* 
   return pCheck->Passes(pError);
 }
 
-void BlockEndingSignals(sigset_t* pBlock, sigset_t* pOld) {
-  sigemptyset(pBlock);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(pBlock, sig);
-  sigprocmask(SIG_BLOCK, pBlock, pOld);
+// Holds the signals that would end the program; *pOld is the mask to restore.
+void BlockEndingSignals(sigset_t* pOld) {
+  sigset_t block;
+  sigemptyset(&block);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, pOld);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -210,8 +212,8 @@ bool SafeReplacement::Begin(const char* pszPath, std::string* pError) {
 
   // Signals that would end the program are held while the file is created,
   // so that the handler always knows its name.
-  sigset_t block, old;
-  BlockEndingSignals(&block, &old);
+  sigset_t old;
+  BlockEndingSignals(&old);
   int fd = mkstemp(g_szTempPath);
   if (fd >= 0) g_fTempExists = 1;
   sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -312,8 +314,8 @@ void SafeReplacement::Abandon() {
 
 void SafeReplacement::RemoveTemp() {
   if (temp_.empty()) return;
-  sigset_t block, old;
-  BlockEndingSignals(&block, &old);
+  sigset_t old;
+  BlockEndingSignals(&old);
   unlink(temp_.c_str());
   g_fTempExists = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
