@@ -117,6 +117,7 @@ void SortBuckets() {
 void SortBucketEntries() {
   EntryTable& t = HashTab.Filed;
   if (HashTab.HashTable == nullptr || t.fSorted) return;
+  PlaceSortRoom(&t);
   const FiledEntry* e = t.entries;
   const uint32_t n = t.cEntries;
   uint32_t* addrOrder = t.room.addrOrder;

@@ -8,6 +8,7 @@
 #include "support/memory.h"
 #include "util/assertion.h"
 #include "util/platform/page_prefault.h"
+#include "util/platform/reserved_memory.h"
 
 namespace {
 
@@ -15,27 +16,21 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
 constexpr uint32_t kPresentStep = 4096;    // entries whose pages are made present at a time
 
-// Doubles the room of the table. False, and nothing changed, when the heap
-// has no room or the table already holds what the buckets can.
+// Doubles the room of the table. False, and nothing changed, when there is no
+// memory or the table already holds what the buckets can.
 bool Grow(EntryTable& t) {
   const uint32_t limit = uint32_t{HashTab.HashSize} * BUCKET_LIMIT;
   uint32_t capacity = t.capacity == 0 ? kFirstCapacity : 2 * t.capacity;
   if (capacity > limit) capacity = limit;
-  if (capacity <= t.capacity) return false;
-  // The sort's room is empty while entries are filed: a new block, no copy.
-  auto* room = static_cast<uint8_t*>(MemAlloc(capacity * static_cast<uint32_t>(SORT_ROOM_PER_ENTRY), 0));
-  if (room == nullptr) return false;
-  auto* entries = static_cast<FiledEntry*>(MemRealloc(t.entries, capacity * static_cast<uint32_t>(sizeof(FiledEntry))));
-  if (entries == nullptr) {
-    MemFree(room);
-    return false;
+  if (capacity <= t.capacity || !MemMayGrow()) return false;
+  if (t.entries == nullptr) {
+    const size_t cbBlock = size_t{limit} * (sizeof(FiledEntry) + SORT_ROOM_PER_ENTRY);
+    void* block = ReserveMemory(cbBlock);
+    if (block == nullptr) return false;
+    t.entries = static_cast<FiledEntry*>(block);
+    t.cbBlock = cbBlock;
   }
-  MemFree(t.room.addrOrder);  // the start of the old room block
-  t.entries = entries;
   t.capacity = capacity;
-  t.room.addrOrder = reinterpret_cast<uint32_t*>(room);
-  t.room.nodeOrder = t.room.addrOrder + capacity;
-  t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + capacity);
   return true;
 }
 
@@ -112,6 +107,19 @@ bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_
                    pchName, cchName, true);
 }
 
+void PlaceSortRoom(EntryTable* pt) {
+  EntryTable& t = *pt;
+  if (t.entries == nullptr) {
+    t.room = SortRoom{};
+    return;
+  }
+  // The entries are 16 bytes each, so the room after them is aligned for all three arrays.
+  static_assert(sizeof(FiledEntry) % alignof(NetRun) == 0 && sizeof(FiledEntry) % alignof(uint32_t) == 0);
+  t.room.addrOrder = reinterpret_cast<uint32_t*>(t.entries + t.cEntries);
+  t.room.nodeOrder = t.room.addrOrder + t.cEntries;
+  t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + t.cEntries);
+}
+
 std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {
   std::vector<NodeEntry> out;
   const EntryTable& t = HashTab.Filed;
@@ -130,8 +138,7 @@ std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {
 
 void ReleaseBuckets() {
   EntryTable& t = HashTab.Filed;
-  MemFree(t.entries);
-  MemFree(t.room.addrOrder);
+  ReleaseMemory(t.entries, t.cbBlock);
   t = EntryTable{};
   if (HashTab.HashTable == nullptr) return;
   unsigned long cNodes = 0;

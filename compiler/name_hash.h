@@ -27,18 +27,24 @@ struct FiledEntry {
 static_assert(sizeof(FiledEntry) == 16);
 
 // Every entry of the file being compiled, in filing order, and the room that
-// ordering them takes (taken as the entries are filed, so that sorting never
-// runs out of memory). The arrays grow by doubling: filing n entries costs
-// O(n) copies, and untouched room costs no memory.
+// ordering them takes. Both live in one block reserved at the first entry for
+// as many entries as the buckets can hold, so the table grows in place and
+// sorting never runs out of memory; pages are made only where it is written
+// (the sort's room is placed right after the last entry). The table grows by
+// doubling: each step counts as an allocation that may fail.
 struct EntryTable {
-  FiledEntry* entries = nullptr;  // cEntries of them
+  FiledEntry* entries = nullptr;  // cEntries of them, at the start of the block
+  size_t cbBlock = 0;             // bytes reserved at entries
   uint32_t cEntries = 0;
   uint32_t cPresent = 0;          // entries whose memory is present (made so a step ahead)
   uint32_t capacity = 0;
-  SortRoom room = {};             // capacity elements of each array
+  SortRoom room = {};             // after sorting: right after the entries
   bool fZoneZero = false;         // some entry has zone 0
   bool fSorted = false;           // room.addrOrder and room.nodeOrder are valid
 };
+
+// Points the sort's room at the memory right after the table's entries.
+void PlaceSortRoom(EntryTable* pt);
 
 // The table of the run: HashSize buckets, allocated by the driver before the
 // build and freed at its clean-up, and the entries of one nodelist file.

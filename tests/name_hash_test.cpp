@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "index/index_reader.h"
@@ -119,6 +120,42 @@ TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
   }
   EXPECT_EQ(::HashTab.Filed.cEntries, 0u);
   EXPECT_EQ(::HashTab.Filed.entries, nullptr);
+}
+
+TEST_F(NameHashTable, ALargeTableGrowsInPlace) {
+  // Many doublings of the table: the entries never move and none is lost,
+  // and the sort's room after them leaves them as they were.
+  constexpr uint32_t kCount = 20000;
+  // Names of ten letters spread over the buckets.
+  auto name = [](uint32_t i) {
+    std::string s;
+    for (uint32_t h = i * 2654435761u, k = 0; k < 10; ++k, h = h / 26 + k * 7919) s.push_back(static_cast<char>('A' + h % 26));
+    return s;
+  };
+  ASSERT_TRUE(Add({2, 1, 1000, 0}, name(0).c_str(), 0, 0));
+  const FiledEntry* first = ::HashTab.Filed.entries;
+  for (uint32_t i = 1; i < kCount; ++i) {
+    ASSERT_TRUE(Add({2, static_cast<uint16_t>(1 + i / 1000), static_cast<uint16_t>(1000 - i % 1000), 0},
+                    name(i).c_str(), 0, i))
+        << i;
+  }
+  EXPECT_EQ(::HashTab.Filed.entries, first);
+  SortBucketEntries();
+  const EntryTable& t = ::HashTab.Filed;
+  ASSERT_EQ(t.cEntries, kCount);
+  std::vector<bool> seen(kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    ASSERT_EQ(t.entries[i].entry.offLine, i);
+    const uint32_t entry = t.room.nodeOrder[t.room.addrOrder[i]];
+    ASSERT_LT(entry, kCount);
+    ASSERT_FALSE(seen[entry]);
+    seen[entry] = true;
+    if (i > 0) {
+      const NetAddr& a = t.entries[t.room.nodeOrder[t.room.addrOrder[i - 1]]].entry.addr;
+      const NetAddr& b = t.entries[entry].entry.addr;
+      ASSERT_LE(std::make_tuple(a.zone, a.net, a.node, a.point), std::make_tuple(b.zone, b.net, b.node, b.point));
+    }
+  }
 }
 
 TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
