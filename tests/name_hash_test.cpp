@@ -129,7 +129,8 @@ TEST_F(NameHashTable, ALargeTableGrowsInPlace) {
   // Names of ten letters spread over the buckets.
   auto name = [](uint32_t i) {
     std::string s;
-    for (uint32_t h = i * 2654435761u, k = 0; k < 10; ++k, h = h / 26 + k * 7919) s.push_back(static_cast<char>('A' + h % 26));
+    uint32_t h = i * 2654435761u;
+    for (uint32_t k = 0; k < 10; ++k, h = h / 26 + k * 7919) s.push_back(static_cast<char>('A' + h % 26));
     return s;
   };
   ASSERT_TRUE(Add({2, 1, 1000, 0}, name(0).c_str(), 0, 0));
