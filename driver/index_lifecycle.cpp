@@ -292,7 +292,7 @@ bool BuildIndex(bool fForced) {
   uint8_t header[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, header);
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1 ||
-      !SyncFile(pfileNdx)) {
+      !SyncFileData(pfileNdx)) {
     BuildFailure("! Can't update: %s (header)\n");
   }
   CloseIndex();

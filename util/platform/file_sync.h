@@ -7,6 +7,10 @@
 
 // Writes out the stream's buffer and waits until the data is on the disk.
 bool SyncFile(FILE* pfile);
+// The same for the data and what reading it back needs (the file's length and
+// where its blocks lie), without its times: over data already in place, one
+// write to the disk less.
+bool SyncFileData(FILE* pfile);
 
 // Cuts an open file to length 0 while the program goes on with other work:
 // on a file system that hands freed blocks back to the disk at once (mounted

@@ -11,6 +11,11 @@ bool SyncFile(FILE* pfile) {
   return fsync(fileno(pfile)) == 0;
 }
 
+bool SyncFileData(FILE* pfile) {
+  if (pfile == nullptr || std::fflush(pfile) != 0) return false;
+  return fdatasync(fileno(pfile)) == 0;
+}
+
 struct BackgroundTruncation::Work {
   FILE* pfile = nullptr;
   std::thread thread;

@@ -9,6 +9,9 @@ bool SyncFile(FILE* pfile) {
   return _commit(_fileno(pfile)) == 0;
 }
 
+// Windows has no lighter flush.
+bool SyncFileData(FILE* pfile) { return SyncFile(pfile); }
+
 // Windows cuts at once: Start does the work, Finish reports it.
 struct BackgroundTruncation::Work {
   FILE* pfile = nullptr;
