@@ -69,12 +69,12 @@ const NodeKey* LineKeyword(const LineFields& f, bool fLineFeed) {
 uint16_t LineNumber(const LineFields& f, bool fLineFeed) {
   if (f.cFields > 1 && f.acch[1] != 0) {
     const char* p = f.apch[1];
-    uint32_t value = 0;
+    uint32_t value = 0;  // kept to 16 bits at the end, which equals keeping it so at every step
     size_t i = 0;
     for (; i < f.acch[1] && static_cast<unsigned char>(p[i] - '0') < 10; ++i) {
-      value = (value * 10 + static_cast<uint32_t>(p[i] - '0')) & 0xFFFF;
+      value = value * 10 + static_cast<uint32_t>(p[i] - '0');
     }
-    if (i == f.acch[1]) return static_cast<uint16_t>(value);
+    if (i == f.acch[1]) return static_cast<uint16_t>(value & 0xFFFF);
   }
   char szNumber[NODELIST_LINE_MAX + 2];
   return AtoiLow16(FieldText(f, 1, fLineFeed, szNumber));

@@ -47,9 +47,11 @@ const NodeKey* FindNodeKey(const char* pszKey) {
 const NodeKey* FindNodeKeyN(const char* pch, size_t cch) {
   if (pch == nullptr || cch == 0) return nullptr;
   for (const NodeKey& key : NodeKeys.aKeys) {
-    if (key.pszKey[0] == pch[0] && std::strncmp(key.pszKey, pch, cch) == 0 && key.pszKey[cch] == '\0') {
-      return &key;
-    }
+    if (key.pszKey[0] != pch[0]) continue;
+    // The keys are a few letters: compared here, without a call.
+    size_t i = 1;
+    while (i < cch && key.pszKey[i] != '\0' && key.pszKey[i] == pch[i]) ++i;
+    if (i == cch && key.pszKey[cch] == '\0') return &key;
   }
   return nullptr;
 }
