@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "compiler/node_keys.h"
 #include "index/index_format.h"
+#include "index/index_settings.h"
+#include "index/zone_rule.h"
 
 constexpr int NODELIST_LINE_MAX = 255;  // characters of a line that are parsed
 
@@ -14,6 +17,42 @@ struct ParseState {
   uint32_t lineNumber = 0;
 };
 extern ParseState Parse;
+
+// The type of a line without a keyword: a point after a Boss line, else a node.
+inline uint16_t TypeOfUnmarkedLine() { return Parse.fBoss != 0 ? NODE_POINT : NODE_NORMAL; }
+// Moves the current address to the line of type wType (not Boss) and number n;
+// true when the line is indexed: in a pointlist only its points, and only in
+// a zone that the index takes.
+// Inline: it runs for every line.
+inline bool AdvanceAddress(uint16_t wType, uint16_t n, uint16_t fPointlist) {
+  NetAddr& cur = Parse.current;
+  bool fIndexed = fPointlist == 0;
+  switch (wType) {
+    case NODE_ZONE:
+      cur.zone = n;
+      cur.net = n;
+      cur.node = 0;
+      cur.point = 0;
+      Parse.fBoss = 0;
+      break;
+    case NODE_REGION:
+    case NODE_HOST:
+      cur.net = n;
+      cur.node = 0;
+      cur.point = 0;
+      Parse.fBoss = 0;
+      break;
+    case NODE_POINT:
+      cur.point = n;
+      fIndexed = true;
+      break;
+    default:  // an ordinary node, a hub, and nodes on hold, down or private
+      cur.node = n;
+      cur.point = 0;
+      break;
+  }
+  return fIndexed && IsZoneIndexed(Index.header, cur.zone);
+}
 
 // The read, split and file stages of a compile: reads the file of pndl line
 // by line, splits every line that is not skipped and files its entry in the

@@ -16,21 +16,45 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
 constexpr uint32_t kPresentStep = 4096;    // entries whose pages are made present at a time
 
+uint32_t EntryLimit() { return uint32_t{HashTab.HashSize} * BUCKET_LIMIT; }
+
+// Reserves the table's block once, for every entry the buckets can hold.
+bool ReserveBlock(EntryTable& t) {
+  if (t.entries != nullptr) return true;
+  const size_t cbBlock = size_t{EntryLimit()} * (sizeof(FiledEntry) + SORT_ROOM_PER_ENTRY);
+  void* block = ReserveMemory(cbBlock);
+  if (block == nullptr) return false;
+  t.entries = static_cast<FiledEntry*>(block);
+  t.cbBlock = cbBlock;
+  return true;
+}
+
 // Doubles the room of the table. False, and nothing changed, when there is no
 // memory or the table already holds what the buckets can.
 bool Grow(EntryTable& t) {
-  const uint32_t limit = uint32_t{HashTab.HashSize} * BUCKET_LIMIT;
+  const uint32_t limit = EntryLimit();
   uint32_t capacity = t.capacity == 0 ? kFirstCapacity : 2 * t.capacity;
   if (capacity > limit) capacity = limit;
-  if (capacity <= t.capacity || !MemMayGrow()) return false;
-  if (t.entries == nullptr) {
-    const size_t cbBlock = size_t{limit} * (sizeof(FiledEntry) + SORT_ROOM_PER_ENTRY);
-    void* block = ReserveMemory(cbBlock);
-    if (block == nullptr) return false;
-    t.entries = static_cast<FiledEntry*>(block);
-    t.cbBlock = cbBlock;
-  }
+  if (capacity <= t.capacity || !MemMayGrow() || !ReserveBlock(t)) return false;
   t.capacity = capacity;
+  return true;
+}
+
+// The next stretch of the array, 16 pages, present in one step rather than
+// by a fault for each page. False when the table is full and cannot grow.
+bool MakeRoom(EntryTable& t) {
+  if (t.cEntries == t.cFence) {
+    void (*pfn)(void*) = t.pfnAtFence;
+    void* pOwner = t.pFenceOwner;
+    SetEntryFence(UINT32_MAX, nullptr, nullptr);
+    if (pfn != nullptr) pfn(pOwner);
+  }
+  if (t.cEntries == t.capacity && !Grow(t)) return false;
+  if (t.cEntries == t.cPresent) {
+    t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
+    if (t.cPresent > t.cFence) t.cPresent = t.cFence;
+    PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
+  }
   return true;
 }
 
@@ -73,16 +97,9 @@ bool FileEntrySlowly(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wT
     ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
     return false;
   }
-  EntryTable& t = HashTab.Filed;
-  if (t.cEntries == t.capacity && !Grow(t)) {
+  if (!MakeRoom(HashTab.Filed)) {
     ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
     return false;
-  }
-  // The next stretch of the array, 16 pages, present in one step rather than
-  // by a fault for each page.
-  if (t.cEntries == t.cPresent) {
-    t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
-    PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
   }
   return FileEntry(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
 }
@@ -118,6 +135,27 @@ void PlaceSortRoom(EntryTable* pt) {
   t.room.addrOrder = reinterpret_cast<uint32_t*>(t.entries + t.cEntries);
   t.room.nodeOrder = t.room.addrOrder + t.cEntries;
   t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + t.cEntries);
+}
+
+bool FileHashedEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine) {
+  EntryTable& t = HashTab.Filed;
+  if (HashTab.HashTable[b].count >= BUCKET_LIMIT || (t.cEntries == t.cPresent && !MakeRoom(t))) return false;
+  return FileEntry(pndl, b, chName, wType, offLine, nullptr, 0, false);
+}
+
+void SetEntryFence(uint32_t cFence, void (*pfn)(void*), void* pOwner) {
+  EntryTable& t = HashTab.Filed;
+  t.cFence = pfn != nullptr ? cFence : UINT32_MAX;
+  t.pfnAtFence = pfn;
+  t.pFenceOwner = pOwner;
+  if (t.cPresent > t.cFence) t.cPresent = t.cFence < t.cEntries ? t.cEntries : t.cFence;
+}
+
+FiledEntry* EntryBlock(uint32_t* pcMax) {
+  EntryTable& t = HashTab.Filed;
+  if (HashTab.HashTable == nullptr || !ReserveBlock(t)) return nullptr;
+  *pcMax = EntryLimit();
+  return t.entries;
 }
 
 std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {

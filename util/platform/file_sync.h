@@ -16,8 +16,10 @@ bool SyncFileData(FILE* pfile);
 // on a file system that hands freed blocks back to the disk at once (mounted
 // with discard) the cut waits for the disk, about a millisecond a megabyte.
 // Nothing may touch the file or its stream between Start and Finish.
-// POSIX cuts on a thread of its own (at once when none can be had); Windows
-// cuts at once.
+// POSIX cuts on a thread of its own (at once when none can be had); on Linux
+// that thread has the lowest priority, as the cut keeps a processor busy for
+// about a millisecond and must not hold up the program's own work on the
+// other one. Windows cuts at once.
 class BackgroundTruncation {
  public:
   BackgroundTruncation();

@@ -1,5 +1,6 @@
 #include "util/platform/file_sync.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,14 @@ struct BackgroundTruncation::Work {
   void Cut(int fd) {
     if (ftruncate(fd, 0) != 0) error = errno;
   }
+  void CutInBackground(int fd) {
+#if defined(__linux__)
+    // The lowest priority for this thread alone (Linux gives each thread a
+    // nice value of its own); refused, the cut runs at the ordinary one.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+    Cut(fd);
+  }
 };
 
 BackgroundTruncation::BackgroundTruncation() : work_(std::make_unique<Work>()) {}
@@ -37,7 +46,7 @@ bool BackgroundTruncation::Start(FILE* pfile) {
   work_->error = 0;
   const int fd = fileno(pfile);
   try {
-    work_->thread = std::thread([work = work_.get(), fd] { work->Cut(fd); });
+    work_->thread = std::thread([work = work_.get(), fd] { work->CutInBackground(fd); });
   } catch (const std::system_error&) {
     work_->Cut(fd);
   }
