@@ -72,11 +72,10 @@ uint16_t DirFindFirst(const char* pszPattern, DirFindRecord* pRecord) {
   dir = dir.empty() ? std::string() : ResolveCasePath(dir.c_str());
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
 
-  std::vector<DirListEntry> all;
-  ListDirectory(dir, &all);
-  for (DirListEntry& e : all) {
-    if (MatchPattern(last.c_str(), e.name.c_str())) ctx->entries.push_back(std::move(e));
-  }
+  // Only the names that match are looked at (their size and date).
+  ListDirectory(dir, &ctx->entries, [](const char* pszName, const void* pPattern) {
+    return MatchPattern(static_cast<const char*>(pPattern), pszName);
+  }, last.c_str());
   std::sort(ctx->entries.begin(), ctx->entries.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
 

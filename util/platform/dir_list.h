@@ -16,6 +16,11 @@ struct DirListEntry {
   uint16_t wAttributes;  // POSIX: low bits of the file mode; Windows: the file attributes
 };
 
-// Appends the entries of pszDir ("" is the current directory) to *pEntries.
-// False when the directory cannot be read.
-bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries);
+// Names that a listing keeps; null keeps every name.
+using DirNameFilter = bool (*)(const char* pszName, const void* pContext);
+
+// Appends the entries of pszDir ("" is the current directory) to *pEntries:
+// those whose names pfnKeep(name, pContext) keeps, so that no other entry is
+// looked at further. False when the directory cannot be read.
+bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries, DirNameFilter pfnKeep = nullptr,
+                   const void* pContext = nullptr);

@@ -7,13 +7,15 @@
 
 #include "util/dos_datetime.h"
 
-bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries) {
+bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries, DirNameFilter pfnKeep,
+                   const void* pContext) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return false;
   std::string prefix = dir;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   while (const dirent* de = readdir(d)) {
     if (std::strcmp(de->d_name, ".") == 0 || std::strcmp(de->d_name, "..") == 0) continue;
+    if (pfnKeep != nullptr && !pfnKeep(de->d_name, pContext)) continue;
     struct stat st {};
     if (stat((prefix + de->d_name).c_str(), &st) != 0) continue;
     DirListEntry e{};

@@ -6,7 +6,8 @@
 
 #include "util/platform/dos_file_time_win32.h"
 
-bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries) {
+bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries, DirNameFilter pfnKeep,
+                   const void* pContext) {
   std::string pattern = dir;
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') {
     pattern += '\\';
@@ -17,6 +18,7 @@ bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries) 
   if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0) continue;
+    if (pfnKeep != nullptr && !pfnKeep(fd.cFileName, pContext)) continue;
     DirListEntry e{};
     e.name = fd.cFileName;
     e.fDirectory = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
