@@ -15,6 +15,8 @@
 
 namespace {
 
+#if defined(__linux__)
+
 // The output without its "Elapsed time" line, which tells the clock.
 std::string WithoutTime(const std::string& out) {
   std::string kept;
@@ -102,7 +104,6 @@ std::vector<Case> Cases() {
 }
 
 TEST(SecondHalf, TwoHalvesGiveWhatOneReadingGives) {
-#if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 2) {
@@ -131,9 +132,14 @@ TEST(SecondHalf, TwoHalvesGiveWhatOneReadingGives) {
     EXPECT_EQ(two.err, single.err) << c.what;
     EXPECT_TRUE(twoIndex == dir.Read("OUT.NDX")) << c.what << ": the indexes differ";
   }
-#else
-  GTEST_SKIP() << "a list is read in two halves on Linux only";
-#endif
 }
+
+#else
+
+TEST(SecondHalf, TwoHalvesGiveWhatOneReadingGives) {
+  GTEST_SKIP() << "holding a run to one processor is done on Linux only (Windows reads every list in one piece)";
+}
+
+#endif
 
 }  // namespace
