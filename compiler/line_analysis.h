@@ -11,11 +11,20 @@
 #include "compiler/node_keys.h"
 #include "index/line_fields.h"
 #include "util/char_tables.h"
+#include "util/text_number.h"
 
 // Field i as text: underscores as blanks, the line feed when it ends the
 // field, NUL-terminated in szOut (kParsedLineChars + 2 bytes). Only for the
 // short keyword and number fields.
-const char* FieldText(const LineFields& f, int i, bool fLineFeed, char* szOut);
+inline const char* FieldText(const LineFields& f, int i, bool fLineFeed, char* szOut) {
+  size_t n = 0;
+  if (i < f.cFields) {
+    for (size_t k = 0; k < f.acch[i]; ++k) szOut[n++] = f.apch[i][k] == '_' ? ' ' : f.apch[i][k];
+    if (i == f.cFields - 1 && f.fOpenEnd && fLineFeed) szOut[n++] = '\n';
+  }
+  szOut[n] = '\0';
+  return szOut;
+}
 
 // True when the keyword field is empty: a node line, or a point line after a
 // Boss line.
@@ -48,7 +57,10 @@ inline const NodeKey* LineKeyword(const LineFields& f, bool fLineFeed) {
 
 // The number field as AtoiLow16 reads it, underscores as blanks; a field of
 // plain digits (nearly every line) is read in place.
-uint16_t NumberOfField(const LineFields& f, bool fLineFeed);
+inline uint16_t NumberOfField(const LineFields& f, bool fLineFeed) {
+  char szNumber[kParsedLineChars + 2];
+  return AtoiLow16(FieldText(f, 1, fLineFeed, szNumber));
+}
 inline uint16_t LineNumber(const LineFields& f, bool fLineFeed) {
   if (f.cFields > 1 && f.acch[1] != 0) {
     const char* p = f.apch[1];

@@ -9,17 +9,14 @@
 #include "compiler/name_hash.h"
 #include "compiler/second_half.h"
 #include "compiler/node_keys.h"
-#include "index/zone_rule.h"
 #include "index/index_settings.h"
 #include "index/line_fields.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
 #include "util/platform/dos_text_reader.h"
 #include "util/platform/file_info.h"
 #include "util/platform/shared_open.h"
 #include "util/progress.h"
-#include "util/text_number.h"
 
 ParseState Parse;
 
@@ -50,7 +47,6 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
     wType = pKey->wType;
   }
 
-  const uint16_t n = LineNumber(f, fLineFeed);
   if (wType == NODE_BOSS) {
     NetAddr& cur = Parse.current;
     char szAddr[NODELIST_LINE_MAX + 2];
@@ -63,7 +59,7 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
     }
     return false;
   }
-  if (!AdvanceAddress(wType, n, fPointlist)) return false;
+  if (!AdvanceAddress(wType, LineNumber(f, fLineFeed), fPointlist)) return false;
 
   // A line with fewer than five fields is filed under an empty name.
   const std::string_view name = LineSysopName(f, p);

@@ -168,6 +168,7 @@ uint64_t SecondHalf::Start(FILE* pfile, uint64_t cbFile) {
 }
 
 uint64_t SecondHalf::FileLines(NodelistDesc* pndl, uint16_t fPointlist) {
+  if (work_ == nullptr) return 0;
   Work& w = *work_;
   if (w.offStart == 0) return w.cbFile;
   // What the thread has not taken apart by now is read the ordinary way.
