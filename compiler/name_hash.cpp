@@ -77,17 +77,8 @@ bool MakeRoom(EntryTable& t) {
 // Files one entry under bucket b at the current address.
 inline bool FileEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
                       const char* pchName, size_t cchName, bool fBlank) {
-  HashBucket& bucket = HashTab.HashTable[b];
-  EntryTable& t = HashTab.Filed;
-  if (bucket.count >= BUCKET_LIMIT || t.cEntries == t.cPresent) {
-    return FileEntrySlowly(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
-  }
-  const NetAddr& addr = Parse.current;
-  t.entries[t.cEntries++] = FiledEntry{NodeEntry{addr, chName, static_cast<uint8_t>(wType & 0xFF), offLine}, b};
-  t.fZoneZero = t.fZoneZero || addr.zone == 0;
-  t.fSorted = false;
-  ++bucket.count;
-  ++pndl->cNodes;
+  if (!CanFileAtOnce(b)) return FileEntrySlowly(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
+  AppendEntry(pndl, b, Parse.current, chName, wType, offLine);
   return true;
 }
 
@@ -137,10 +128,11 @@ void PlaceSortRoom(EntryTable* pt) {
   t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + t.cEntries);
 }
 
-bool FileHashedEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine) {
-  EntryTable& t = HashTab.Filed;
-  if (HashTab.HashTable[b].count >= BUCKET_LIMIT || (t.cEntries == t.cPresent && !MakeRoom(t))) return false;
-  return FileEntry(pndl, b, chName, wType, offLine, nullptr, 0, false);
+bool FileHashedEntrySlowly(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
+                           uint32_t offLine) {
+  if (HashTab.HashTable[b].count >= BUCKET_LIMIT || !MakeRoom(HashTab.Filed)) return false;
+  AppendEntry(pndl, b, addr, chName, wType, offLine);
+  return true;
 }
 
 void SetEntryFence(uint32_t cFence, void (*pfn)(void*), void* pOwner) {

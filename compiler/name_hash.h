@@ -69,11 +69,35 @@ bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t o
 // time) and a 16-byte store; the array grows by doubling.
 bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
                   uint16_t wType, uint32_t offLine);
-// Files an entry whose bucket b and name letter chName are known, at the
-// current address. False, with nothing filed or shown, when it cannot be filed
-// at once: the bucket is full, or the table must grow and cannot (filing the
-// line by AddNodeField then tells why).
-bool FileHashedEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine);
+// Appends one entry under bucket b; the caller has made sure that the bucket
+// has room and that the table has a present place for it.
+inline void AppendEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
+                        uint32_t offLine) {
+  EntryTable& t = HashTab.Filed;
+  t.entries[t.cEntries++] = FiledEntry{NodeEntry{addr, chName, static_cast<uint8_t>(wType & 0xFF), offLine}, b};
+  t.fZoneZero = t.fZoneZero || addr.zone == 0;
+  t.fSorted = false;
+  ++HashTab.HashTable[b].count;
+  ++pndl->cNodes;
+}
+
+// True when an entry can go under bucket b at once.
+inline bool CanFileAtOnce(uint16_t b) {
+  return HashTab.HashTable[b].count < BUCKET_LIMIT && HashTab.Filed.cEntries != HashTab.Filed.cPresent;
+}
+
+// Files an entry whose bucket b and name letter chName are known, at address
+// addr. False, with nothing filed or shown, when it cannot be filed: the
+// bucket is full, or the table must grow and cannot (filing the line by
+// AddNodeField then tells why).
+bool FileHashedEntrySlowly(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
+                           uint32_t offLine);
+inline bool FileHashedEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
+                            uint32_t offLine) {
+  if (!CanFileAtOnce(b)) return FileHashedEntrySlowly(pndl, b, addr, chName, wType, offLine);
+  AppendEntry(pndl, b, addr, chName, wType, offLine);
+  return true;
+}
 // The table's block, reserved if it is not yet, with room for *pcMax entries
 // (as many as the buckets can hold); null when it cannot be reserved. Room
 // beyond the entries filed may hold other data until entries are filed there.

@@ -178,15 +178,15 @@ uint64_t SecondHalf::FileLines(NodelistDesc* pndl, uint16_t fPointlist) {
     // Filing never reaches past the line it files: the first half filed at
     // most w.first entries, and each line files one more at most.
     const FiledEntry kept = w.block[w.first + i];
-    const ParseState before = Parse;
     ++Parse.lineNumber;
     const uint16_t kind = kept.entry.addr.zone;
     if (kind == kSkippedLine) continue;
     const uint16_t wType = kind == kUnmarkedLine ? TypeOfUnmarkedLine() : kind;
     if (!AdvanceAddress(wType, kept.entry.addr.node, fPointlist)) continue;
-    if (!FileHashedEntry(pndl, kept.bucket, kept.entry.chName, wType, kept.entry.offLine)) {
-      // A full bucket or no room: the ordinary reading files the line and says why.
-      Parse = before;
+    if (!FileHashedEntry(pndl, kept.bucket, Parse.current, kept.entry.chName, wType, kept.entry.offLine)) {
+      // A full bucket or no room: the ordinary reading files the line again
+      // and says why. Moving to the line's address twice leaves it the same.
+      --Parse.lineNumber;
       return kept.entry.offLine;
     }
   }
