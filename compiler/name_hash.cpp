@@ -40,8 +40,10 @@ bool Grow(EntryTable& t) {
   return true;
 }
 
-// The next stretch of the array, 16 pages, present in one step rather than
-// by a fault for each page. False when the table is full and cannot grow.
+// Room for the next entry: past the fence once its owner has given up what
+// lies beyond it, the table grown when it is full, and the next stretch of
+// the array, 16 pages, made present in one step rather than by a fault for
+// each page. False when the table is full and cannot grow.
 bool MakeRoom(EntryTable& t) {
   if (t.cEntries == t.cFence) {
     void (*pfn)(void*) = t.pfnAtFence;
