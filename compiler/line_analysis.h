@@ -26,6 +26,12 @@ inline const char* FieldText(const LineFields& f, int i, bool fLineFeed, char* s
   return szOut;
 }
 
+// True for a line that is skipped: empty, a comment, or starting with a
+// blank (cch characters at p; fLineFeed: a line feed ends them).
+inline bool IsSkippedLine(const char* p, size_t cch, bool fLineFeed) {
+  return cch == 0 ? fLineFeed : (p[0] == ' ' || p[0] == ';');
+}
+
 // True when the keyword field is empty: a node line, or a point line after a
 // Boss line.
 inline bool HasNoKeyword(const LineFields& f, bool fLineFeed) {

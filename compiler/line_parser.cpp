@@ -85,7 +85,7 @@ ReadEnd ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t
   while (reader.ReadLine()) {
     const uint64_t offLine = offStart + reader.LineOffset();
     // Offsets in the index are 32-bit; the file may have grown since it was chosen.
-    if (offLine > 0x7FFFFFFFu) return ReadEnd::kTooLarge;
+    if (offLine > NODELIST_OFFSET_MAX) return ReadEnd::kTooLarge;
     ++Parse.lineNumber;
     // Only the first characters of an over-long line are parsed; the rest of
     // it up to its line feed has been read and is dropped.
@@ -93,8 +93,7 @@ ReadEnd ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t
     const size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
     const bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
     const char* p = body.data();
-    // Empty lines, comments and lines that start with a blank are skipped.
-    if (cch == 0 ? fLineFeed : (p[0] == ' ' || p[0] == ';')) continue;
+    if (IsSkippedLine(p, cch, fLineFeed)) continue;
     ParseLine(pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed,
               static_cast<uint32_t>(offLine));
     ProgressTick('.');

@@ -9,6 +9,8 @@
 #include "index/zone_rule.h"
 
 constexpr int NODELIST_LINE_MAX = 255;  // characters of a line that are parsed
+// The last offset a line may start at: offsets in the index are 32-bit.
+constexpr uint64_t NODELIST_OFFSET_MAX = 0x7FFFFFFFu;
 
 // The parse state of the file being read; reset at the start of each file.
 struct ParseState {
@@ -28,13 +30,9 @@ inline bool AdvanceAddress(uint16_t wType, uint16_t n, uint16_t fPointlist) {
   NetAddr& cur = Parse.current;
   bool fIndexed = fPointlist == 0;
   switch (wType) {
-    case NODE_ZONE:
+    case NODE_ZONE:  // also the zone's own net
       cur.zone = n;
-      cur.net = n;
-      cur.node = 0;
-      cur.point = 0;
-      Parse.fBoss = 0;
-      break;
+      [[fallthrough]];
     case NODE_REGION:
     case NODE_HOST:
       cur.net = n;

@@ -112,9 +112,8 @@ bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t o
 bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
                   uint16_t wType, uint32_t offLine) {
   if (HashTab.HashTable == nullptr) return false;
-  const uint8_t chName = cchName != 0 ? FieldNameUpper(static_cast<uint8_t>(pchName[0])) : 0;
-  return FileEntry(pndl, HashNameField(pchName, cchName, cbReadable, HashTab.HashSize), chName, wType, offLine,
-                   pchName, cchName, true);
+  const NameFiling filing = FilingOfNameField(pchName, cchName, cbReadable);
+  return FileEntry(pndl, filing.bucket, filing.chName, wType, offLine, pchName, cchName, true);
 }
 
 void PlaceSortRoom(EntryTable* pt) {

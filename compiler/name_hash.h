@@ -69,6 +69,17 @@ bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t o
 // time) and a 16-byte store; the array grows by doubling.
 bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
                   uint16_t wType, uint32_t offLine);
+// What a name field is filed under: its bucket and its upper-cased first
+// letter (0 for an empty name). cbReadable bytes from pchName may be read.
+struct NameFiling {
+  uint16_t bucket;
+  uint8_t chName;
+};
+inline NameFiling FilingOfNameField(const char* pchName, size_t cchName, size_t cbReadable) {
+  return {HashNameField(pchName, cchName, cbReadable, HashTab.HashSize),
+          static_cast<uint8_t>(cchName != 0 ? FieldNameUpper(static_cast<uint8_t>(pchName[0])) : 0)};
+}
+
 // Appends one entry under bucket b; the caller has made sure that the bucket
 // has room and that the table has a present place for it.
 inline void AppendEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,

@@ -11,7 +11,6 @@
 #include "compiler/line_analysis.h"
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
-#include "index/sysop_name.h"
 #include "util/platform/processor_count.h"
 #include "util/platform/random_access_file.h"
 #include "util/progress.h"
@@ -65,9 +64,9 @@ struct SecondHalf::Work {
 // Keeps what the line at p (cch < kLineBytes characters, then its line feed)
 // says by itself; false when it needs more than that.
 bool SecondHalf::Work::TakeApart(const char* p, size_t cch, uint64_t offLine) {
-  if (offLine > 0x7FFFFFFFu || first + cLines >= cMax) return false;
+  if (offLine > NODELIST_OFFSET_MAX || first + cLines >= cMax) return false;
   FiledEntry& kept = block[first + cLines];
-  if (cch == 0 || p[0] == ' ' || p[0] == ';') {
+  if (IsSkippedLine(p, cch, true)) {
     kept = FiledEntry{NodeEntry{NetAddr{kSkippedLine, 0, 0, 0}, 0, 0, static_cast<uint32_t>(offLine)}, 0};
     ++cLines;
     return true;
@@ -85,9 +84,9 @@ bool SecondHalf::Work::TakeApart(const char* p, size_t cch, uint64_t offLine) {
   const uint16_t number = LineNumber(f, fLineFeed);
   const std::string_view name = LineSysopName(f, p);
   const size_t cbNameReadable = kReadable - static_cast<size_t>(name.data() - p);
-  const uint16_t bucket = HashNameField(name.data(), name.size(), cbNameReadable, HashTab.HashSize);
-  const uint8_t chName = name.empty() ? 0 : FieldNameUpper(static_cast<uint8_t>(name[0]));
-  kept = FiledEntry{NodeEntry{NetAddr{kind, 0, number, 0}, chName, 0, static_cast<uint32_t>(offLine)}, bucket};
+  const NameFiling filing = FilingOfNameField(name.data(), name.size(), cbNameReadable);
+  kept = FiledEntry{NodeEntry{NetAddr{kind, 0, number, 0}, filing.chName, 0, static_cast<uint32_t>(offLine)},
+                    filing.bucket};
   ++cLines;
   return true;
 }
