@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/name_hash.h"
@@ -15,6 +17,7 @@
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
+#include "util/platform/case_path.h"
 #include "util/platform/file_info.h"
 #include "util/platform/file_sync.h"
 #include "util/platform/shared_open.h"
@@ -197,8 +200,8 @@ bool IndexMatches(FILE* pfile, bool fReport) {
 // Opens the index for the build, exclusively, without cutting it yet: the
 // decision to build is taken again once the file is held.
 FILE* OpenIndexForBuild() {
-  FILE* pfile = OpenIndex(Index.IndexPath, "r+b", SH_DENYRW);
-  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex(Index.IndexPath, "wb", SH_DENYRW);
+  FILE* pfile = OpenIndex("r+b", SH_DENYRW);
+  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex("wb", SH_DENYRW);
   if (pfile == nullptr) {
     ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
@@ -213,10 +216,21 @@ FILE* OpenIndexForBuild() {
 
 }  // namespace
 
-FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
+const char* IndexFileOnDisk() {
+  std::string key = Index.IndexPath;
+  key.push_back('\0');
+  key += Index.IndexFileName;
+  if (Index.OnDiskFor != key || Index.OnDiskPath.empty()) {
+    Index.OnDiskPath = ResolveCasePath(Index.IndexPath, Index.IndexFileName);
+    Index.OnDiskFor = std::move(key);
+  }
+  return Index.OnDiskPath.c_str();
+}
+
+FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag) {
   for (uint16_t i = 0;;) {
     bool fConflict = false;
-    FILE* pfile = OpenShared(pszPath, pszMode, wShareFlag, &fConflict, Index.IndexFileName);
+    FILE* pfile = OpenShared(IndexFileOnDisk(), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
     if (pfile != nullptr) return pfile;
     const int err = errno;
     // Only another program's hold on the file passes; a refused permission stays.
@@ -227,7 +241,7 @@ FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
     ++i;
     if (IsVerbose()) {
       ShowMessage("Open attempt %u of %u: %s -- %s.\n", static_cast<unsigned>(i),
-                  static_cast<unsigned>(Index.OpenAttempts), pszPath, std::strerror(err));
+                  static_cast<unsigned>(Index.OpenAttempts), Index.IndexPath, std::strerror(err));
     }
     PauseOneSecond();
   }
@@ -238,8 +252,8 @@ bool IsIndexUpToDate() {
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
   // A pipe or a device is never an index (and could not be read to its end).
   FileInfo info;
-  if (GetFileInfo(Index.IndexPath, &info) && !info.fRegular) return false;
-  pfileNdx = OpenIndex(Index.IndexPath, "rb", SH_DENYWR);
+  if (GetFileInfo(IndexFileOnDisk(), &info) && !info.fRegular) return false;
+  pfileNdx = OpenIndex("rb", SH_DENYWR);
   if (pfileNdx == nullptr) return false;
   if (!GetOpenFileInfo(pfileNdx, &info) || !info.fRegular) {
     CloseIndex();
@@ -319,7 +333,7 @@ void ShowDescLine(const NodelistDesc* pndl, const char* pszText) {
 bool ShowIndexInfo() {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndex(Index.IndexPath, "rb", SH_DENYWR);
+  pfileNdx = OpenIndex("rb", SH_DENYWR);
   if (pfileNdx == nullptr) {
     ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     return false;

@@ -7,10 +7,14 @@
 
 #include "index/index_format.h"
 
+// The index's path as the disk spells it (IndexPath names it in messages).
+// Found once for each IndexPath and kept: looking a path up without regard
+// to case reads every folder on the way.
+const char* IndexFileOnDisk();
 // Opens the index through the share modes, retrying OpenAttempts times a
 // second apart while another program holds it (a share conflict; a refused
 // permission is final at once). Null on failure, errno telling why.
-FILE* OpenIndex(const char* pszPath, const char* pszMode, uint16_t wShareFlag);
+FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag);
 
 // True when the existing index matches the configuration and is complete:
 // its sections lie one after another up to the end of the file, and its

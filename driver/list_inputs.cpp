@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver/index_lifecycle.h"
 #include "index/index_settings.h"
 #include "util/messages.h"
 #include "util/platform/file_info.h"
@@ -23,7 +24,7 @@ const char* KindOf(const NodelistDesc* pndl) {
 void RefuseOwnFilesAsLists() {
   FileInfo index;
   FileInfo log;
-  const bool fIndex = GetFileInfo(Index.IndexPath, &index);
+  const bool fIndex = GetFileInfo(IndexFileOnDisk(), &index);
   const bool fLog = Log.szLogPath[0] != '\0' && GetFileInfo(Log.szLogPath, &log);
   if (!fIndex && !fLog) return;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {

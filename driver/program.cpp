@@ -52,7 +52,7 @@ void NormalisePath(char* pszOut, char* pszName, const std::string& path, const c
 // without end.
 void RefuseIndexThatIsNoFile() {
   FileInfo info;
-  if (GetFileInfo(Index.IndexPath, &info) && !info.fRegular) {
+  if (GetFileInfo(IndexFileOnDisk(), &info) && !info.fRegular) {
     ShowMessage("! Can't open: %s -- not a regular file.\n", Index.IndexPath);
     FatalExit();
   }

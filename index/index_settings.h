@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "index/index_format.h"
 #include "util/messages.h"
@@ -13,6 +14,10 @@
 struct IndexSettings {
   char IndexPath[PATH_SIZE] = {};
   char IndexFileName[2 * PATH_SIZE] = {};  // the file name as written, which a new index takes
+  // IndexPath as the disk spells it, and the IndexPath and IndexFileName it
+  // was found for: the search through each folder is made once, not at every open.
+  std::string OnDiskPath;
+  std::string OnDiskFor;
   uint16_t OpenAttempts = 5;       // retries when the index is held by another program
   IndexHeader header = {};         // the header the index must carry
   ListNode* DescList = nullptr;    // NodelistDesc elements, in configuration order

@@ -196,6 +196,11 @@ TEST_F(CasePath, EachComponentIsResolvedAgainstTheDisk) {
       {"DATA/NEW.TXT", "Data/NEW.TXT"},
       {"NOPE/SUB/FILE.TXT", "NOPE/SUB/FILE.TXT"},
       {"NOPE/DATA", "NOPE/DATA"},
+      // A path that exists as written is itself, separators and all...
+      {"Exact/abc", "Exact/abc"},
+      {"Data/./sub/", "Data/./sub/"},
+      // ...unless written with separators the walk rewrites.
+      {"Data//File.txt", "Data/File.txt"},
   };
   for (const auto& [input, expect] : cases) {
     SCOPED_TRACE(input);

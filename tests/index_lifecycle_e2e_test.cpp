@@ -5,7 +5,9 @@
 
 
 #include <chrono>
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -15,6 +17,9 @@
 
 #include "e2e_harness.h"
 #include "file_holder.h"
+#include "driver/index_lifecycle.h"
+#include "driver/run_state.h"
+#include "index/index_settings.h"
 #include "util/platform/shared_open.h"
 
 namespace {
@@ -410,6 +415,32 @@ TEST(IndexLifecycle, ForcedBuildSkipsTheCheck) {
     EXPECT_TRUE(Built(r)) << force;
     EXPECT_EQ(dir.Read("idx.ndx"), before) << force;
   }
+}
+
+// The index's spelling on the disk is searched for once, and searched for
+// again when the index path or the name a new index takes changes.
+TEST(IndexLifecycle, IndexSpellingOnDiskFollowsThePath) {
+  ONLY_ON_POSIX("Windows file names ignore letter case by themselves; paths are used as given");
+  TempDir dir;
+  dir.Write("Fido/Nodes.ndx", "a");
+  dir.Write("Other/idx.ndx", "b");
+  const std::string real = RealPath(dir.Path());
+  std::string upper = real;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ResetRunState();
+  const auto use = [](const std::string& path, const char* pszName) {
+    std::snprintf(Index.IndexPath, sizeof Index.IndexPath, "%s", path.c_str());
+    std::snprintf(Index.IndexFileName, sizeof Index.IndexFileName, "%s", pszName);
+  };
+  use(upper + "/FIDO/NODES.NDX", "NODES.NDX");
+  EXPECT_EQ(IndexFileOnDisk(), real + "/Fido/Nodes.ndx");
+  use(upper + "/OTHER/IDX.NDX", "IDX.NDX");
+  EXPECT_EQ(IndexFileOnDisk(), real + "/Other/idx.ndx");
+  use(upper + "/OTHER/NEW.NDX", "New.ndx");
+  EXPECT_EQ(IndexFileOnDisk(), real + "/Other/New.ndx");
+  use(upper + "/OTHER/NEW.NDX", "NEW.NDX");
+  EXPECT_EQ(IndexFileOnDisk(), real + "/Other/NEW.NDX");
+  ResetRunState();
 }
 
 }  // namespace

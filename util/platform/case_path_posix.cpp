@@ -45,6 +45,11 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
 std::string ResolveCasePath(const char* pszPath, const char* pszCreateName) {
   if (pszPath == nullptr) return std::string();
   const std::string path(pszPath);
+  // A path that exists as written, with no separator the walk below would
+  // rewrite, resolves to itself: one look-up instead of one per component.
+  if (path.find('\\') == std::string::npos && path.find("//") == std::string::npos && Exists(path)) {
+    return path;
+  }
   std::string result;
   std::string dirForSearch;  // "" means the current directory
   size_t i = 0;
