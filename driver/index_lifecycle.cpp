@@ -220,7 +220,7 @@ const char* IndexFileOnDisk() {
   std::string key = Index.IndexPath;
   key.push_back('\0');
   key += Index.IndexFileName;
-  if (Index.OnDiskFor != key || Index.OnDiskPath.empty()) {
+  if (Index.OnDiskFor != key) {
     Index.OnDiskPath = ResolveCasePath(Index.IndexPath, Index.IndexFileName);
     Index.OnDiskFor = std::move(key);
   }

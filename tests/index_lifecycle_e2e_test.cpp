@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cctype>
 #include <climits>
-#include <cstring>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
