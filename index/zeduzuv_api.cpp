@@ -7,15 +7,27 @@
 #include <vector>
 
 #include "index/address_pattern.h"
+#include "index/entry_reach.h"
 #include "index/index_reader.h"
 #include "index/name_search.h"
 #include "index/nodelist_fields.h"
 #include "index/sysop_name.h"
 
+// What zdz_read_reach hands out, kept until its next call.
+struct ReachOutput {
+  EntryReachReader reader;
+  EntryReach decoded;
+  std::vector<zdz_flag> flags, userFlags;
+  std::vector<zdz_endpoint> endpoints;
+  std::vector<zdz_email> email;
+  std::vector<zdz_window> windows;
+};
+
 struct zdz_index {
   IndexReader reader;
   std::string error;
   std::vector<IndexedNode> found;  // scratch of the look-ups
+  ReachOutput reach;
 };
 
 struct zdz_matches {
@@ -117,6 +129,13 @@ int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<z
     for (const IndexedNode& n : found) pOut->push_back(EntryOf(n, k, fBoss));
   }
   return ZDZ_OK;
+}
+
+// The header promises no null pointer, also for an empty list.
+template <typename T>
+const T* ListOrEmpty(const std::vector<T>& v) {
+  static const T kNone{};
+  return v.empty() ? &kNone : v.data();
 }
 
 }  // namespace
@@ -257,6 +276,64 @@ void zdz_free_matches(zdz_matches* m) { delete m; }
 
 const char* zdz_type_name(unsigned type) {
   return type > 0xFF ? "?" : EntryKindName(static_cast<uint8_t>(type));
+}
+
+// ---- How to reach a node ----
+
+
+int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach* out) {
+  if (idx == nullptr || entry == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (entry->file >= idx->reader.Descriptors().size()) return Argument(idx, "no such nodelist file");
+  NodeEntry e{};
+  e.addr = NetAddr{entry->zone, entry->net, entry->node, entry->point};
+  e.bType = entry->type;
+  e.offLine = entry->line_offset;
+  ReachOutput& r = idx->reach;
+  idx->reader.ClearError();
+  if (!r.reader.Read(idx->reader, entry->file, e, (flags & ZDZ_REACH_NO_HIERARCHY) == 0, &r.decoded)) {
+    return ReaderFailure(idx);
+  }
+  const NodeReach& d = r.decoded.reach;
+  const NodeHierarchy& h = r.decoded.hierarchy;
+  auto flagsOf = [](const std::vector<NodeFlag>& in, std::vector<zdz_flag>* pOut) {
+    pOut->clear();
+    for (const NodeFlag& f : in) pOut->push_back(zdz_flag{f.name.c_str(), f.value.c_str()});
+  };
+  flagsOf(d.flags.flags, &r.flags);
+  flagsOf(d.flags.userFlags, &r.userFlags);
+  r.endpoints.clear();
+  for (const InternetEndpoint& ep : d.endpoints) {
+    r.endpoints.push_back(zdz_endpoint{ProtocolName(ep.protocol), ep.host.c_str(), ep.port});
+  }
+  r.email.clear();
+  for (const EmailAddress& m : d.email) r.email.push_back(zdz_email{m.protocol.c_str(), m.address.c_str()});
+  r.windows.clear();
+  for (const OnlineWindow& w : d.online.windows) r.windows.push_back(zdz_window{w.fromMinute, w.untilMinute});
+
+  *out = zdz_reach{};
+  out->region = h.region;
+  out->has_hub = h.hasHub ? 1 : 0;
+  out->hub_zone = h.hub.zone;
+  out->hub_net = h.hub.net;
+  out->hub_node = h.hub.node;
+  out->always_online = d.online.always ? 1 : 0;
+  out->internet_online = d.online.alwaysInternet ? 1 : 0;
+  out->mail_only = d.online.mailOnly ? 1 : 0;
+  out->listed_only = d.online.listedOnly ? 1 : 0;
+  out->mail_hour = d.online.mailHour;
+  out->file_requests = d.online.fileRequests.c_str();
+  out->windows = ListOrEmpty(r.windows);
+  out->window_count = r.windows.size();
+  out->endpoints = ListOrEmpty(r.endpoints);
+  out->endpoint_count = r.endpoints.size();
+  out->email = ListOrEmpty(r.email);
+  out->email_count = r.email.size();
+  out->flags = ListOrEmpty(r.flags);
+  out->flag_count = r.flags.size();
+  out->user_flags = ListOrEmpty(r.userFlags);
+  out->user_flag_count = r.userFlags.size();
+  idx->error.clear();
+  return ZDZ_OK;
 }
 
 }  // extern "C"

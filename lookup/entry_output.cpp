@@ -5,15 +5,66 @@
 
 namespace {
 
+const char* JsonBool(bool f) { return f ? "true" : "false"; }
+
+std::string JsonPairs(const std::vector<std::pair<std::string, std::string>>& pairs, const char* first,
+                      const char* second, Codepage codepage) {
+  std::string out = "[";
+  for (const auto& [a, b] : pairs) {
+    if (out.size() > 1) out += ',';
+    out += "{\"";
+    out += first;
+    out += "\":" + JsonString(a, codepage) + ",\"";
+    out += second;
+    out += "\":" + JsonString(b, codepage) + "}";
+  }
+  return out + "]";
+}
+
+// The decoded fields that follow "speed": the flags as a list, and what they say.
+std::string JsonReach(const ReachView& r, Codepage codepage) {
+  std::string out = ",\"flags\":" + JsonPairs(r.flags, "name", "value", codepage) +
+                    ",\"user_flags\":" + JsonPairs(r.userFlags, "name", "value", codepage);
+  out += ",\"region\":" + (r.region != 0 ? std::to_string(r.region) : std::string("null"));
+  out += ",\"hub\":" + (r.hub.empty() ? std::string("null") : JsonString(r.hub, codepage));
+  out += ",\"online\":{\"cm\":";
+  out += JsonBool(r.cm);
+  out += ",\"icm\":";
+  out += JsonBool(r.icm);
+  out += ",\"windows\":[";
+  for (size_t i = 0; i < r.windows.size(); ++i) out += (i > 0 ? "," : "") + JsonString(r.windows[i], codepage);
+  out += "],\"mail_hour\":" + (r.mailHour >= 0 ? std::to_string(r.mailHour) : std::string("null")) + "}";
+  out += ",\"mail_only\":";
+  out += JsonBool(r.mailOnly);
+  out += ",\"listed_only\":";
+  out += JsonBool(r.listedOnly);
+  out += ",\"file_requests\":" + (r.fileRequests.empty() ? std::string("null") : JsonString(r.fileRequests, codepage));
+  out += ",\"email\":" + JsonPairs(r.email, "protocol", "address", codepage);
+  out += ",\"internet\":[";
+  for (size_t i = 0; i < r.internet.size(); ++i) {
+    const ReachEndpoint& ep = r.internet[i];
+    out += (i > 0 ? ",{\"protocol\":" : "{\"protocol\":") + JsonString(ep.protocol, codepage) +
+           ",\"host\":" + JsonString(ep.host, codepage) + ",\"port\":" + std::to_string(ep.port) + "}";
+  }
+  return out + "]";
+}
+
+}  // namespace
+
 std::string JsonEntry(const FoundEntry& e, Codepage codepage) {
   std::string out = "{\"zone\":" + std::to_string(e.zone) + ",\"net\":" + std::to_string(e.net) +
                     ",\"node\":" + std::to_string(e.node) + ",\"point\":" + std::to_string(e.point) +
                     ",\"address\":" + JsonString(AddressText(e.zone, e.net, e.node, e.point), codepage) +
                     ",\"kind\":" + JsonString(e.kind, codepage);
   const std::pair<const char*, const std::string*> fields[] = {
-      {"system", &e.system}, {"location", &e.location}, {"sysop", &e.sysop}, {"phone", &e.phone},
-      {"speed", &e.speed},   {"flags", &e.flags},       {"file", &e.file},   {"line", &e.line}};
+      {"system", &e.system}, {"location", &e.location}, {"sysop", &e.sysop},
+      {"phone", &e.phone},   {"speed", &e.speed},       {"flags", &e.flags},
+      {"file", &e.file},     {"line", &e.line}};
   for (const auto& [name, value] : fields) {
+    if (e.reach.decoded && value == &e.flags) {
+      out += JsonReach(e.reach, codepage);
+      continue;
+    }
     out += ",\"";
     out += name;
     out += "\":" + JsonString(*value, codepage);
@@ -23,7 +74,24 @@ std::string JsonEntry(const FoundEntry& e, Codepage codepage) {
   return out;
 }
 
-}  // namespace
+FoundEntry MakeFoundEntry(const zdz_index* idx, const zdz_entry& e, const zdz_fields& f) {
+  FoundEntry out;
+  out.zone = e.zone;
+  out.net = e.net;
+  out.node = e.node;
+  out.point = e.point;
+  out.kind = zdz_type_name(e.type);
+  out.line = f.line;
+  out.system = f.system;
+  out.location = f.location;
+  out.sysop = f.sysop;
+  out.phone = f.phone;
+  out.speed = f.speed;
+  out.flags = f.flags;
+  const char* pszFile = zdz_file_path(idx, e.file);
+  out.file = pszFile != nullptr ? pszFile : "";
+  return out;
+}
 
 std::string AddressText(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
   char sz[32];

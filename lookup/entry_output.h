@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lookup/codepage.h"
+#include "lookup/node_reach_view.h"
+#include "zeduzuv/zeduzuv.h"
 
 enum class OutputFormat { Columns, Raw, Json };
 
@@ -18,7 +20,11 @@ struct FoundEntry {
   std::string system, location, sysop, phone, speed, flags;  // '_' as blanks
   std::string file;      // the nodelist it came from
   std::string bossOf;    // the unlisted point it stands for, or empty
+  ReachView reach;       // the decoded flags, region and hub (for JSON)
 };
+
+// An entry found and its fields as the library gives them (bossOf left empty).
+FoundEntry MakeFoundEntry(const zdz_index* idx, const zdz_entry& e, const zdz_fields& f);
 
 // "2:5020/52" for a node, "2:5020/52.1" for a point.
 std::string AddressText(uint16_t zone, uint16_t net, uint16_t node, uint16_t point);
@@ -26,6 +32,9 @@ std::string AddressText(uint16_t zone, uint16_t net, uint16_t node, uint16_t poi
 // Writes the entries to pfile. Columns are as wide as their widest text.
 void WriteEntries(const std::vector<FoundEntry>& entries, OutputFormat format, Codepage codepage,
                   FILE* pfile);
+
+// One entry as the JSON object of --json (without a line end).
+std::string JsonEntry(const FoundEntry& e, Codepage codepage);
 
 // The text as a JSON string: the code page decoded to UTF-8, quotes,
 // backslashes and control characters escaped.

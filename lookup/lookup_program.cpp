@@ -10,6 +10,8 @@
 #include "lookup/codepage.h"
 #include "lookup/entry_output.h"
 #include "lookup/index_location.h"
+#include "lookup/node_connect.h"
+#include "lookup/node_export.h"
 #include "zeduzuv/zeduzuv.h"
 
 namespace {
@@ -21,6 +23,9 @@ constexpr long kMaxWait = 3600;
 const char kUsage[] =
     "Usage: zeduzuv-lookup [-I INDEX] [-C CONFIG] [--raw | --json] [--boss] [--exists] QUERY...\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --name \"SYSOP NAME\" | --search TEXT\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --connect ADDRESS\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [QUERY...]\n"
     "\n"
     "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
     "nodelist entries, one line each.\n"
@@ -37,7 +42,7 @@ const char kUsage[] =
     "  -b, --boss           a point that is not listed gives its boss node, marked as such\n"
     "  -e, --exists         print nothing; only the exit status answers\n"
     "  -r, --raw            print each nodelist line exactly as stored\n"
-    "  -j, --json           print one JSON object per line\n"
+    "  -j, --json           print one JSON object per line, with the flags decoded\n"
     "      --codepage CP    code page of the nodelists for --json: cp437 (default) or cp866\n"
     "  -I, --index FILE     the index file (default extension .NDX)\n"
     "  -C, --config FILE    the configuration whose NODEINDEX names the index\n"
@@ -48,6 +53,12 @@ const char kUsage[] =
     "Without -I the index is the one zeduzuv uses: NODEINDEX of the configuration\n"
     "given by -C, else by ZYLCFG, else ZEDUZUV.CFG in the current directory, else\n"
     "beside the program; without NODEINDEX, ZEDUZUV.NDX beside the program.\n"
+    "\n"
+    "The host of each protocol flag (IBN binkp 24554, IFC ifcico 60179, ITN telnet\n"
+    "23, IVM vmodem 3141, IFT ftp 21) is the flag's own, else every INA host, else\n"
+    "an IPv4 address in the phone field (000-a-b-c-d), else the system name when it\n"
+    "is an address or a DNS name, else the node's name under the DNS root that its\n"
+    "own, Host, Region or Zone line gives (IRD, DOn user flag).\n"
     "\n"
     "Exit status: 0 when every query matched, 1 when some query matched nothing,\n"
     "2 for a usage error or an index that cannot be used (busy, incomplete,\n"
@@ -70,30 +81,10 @@ int IndexTrouble(const zdz_index* idx) {
   return kExitTrouble;
 }
 
-FoundEntry EntryOf(const zdz_index* idx, const zdz_entry& e, const zdz_fields& f, const Query& q) {
-  FoundEntry out;
-  out.zone = e.zone;
-  out.net = e.net;
-  out.node = e.node;
-  out.point = e.point;
-  out.kind = zdz_type_name(e.type);
-  out.line = f.line;
-  out.system = f.system;
-  out.location = f.location;
-  out.sysop = f.sysop;
-  out.phone = f.phone;
-  out.speed = f.speed;
-  out.flags = f.flags;
-  const char* pszFile = zdz_file_path(idx, e.file);
-  out.file = pszFile != nullptr ? pszFile : "";
-  if (e.is_boss) out.bossOf = q.text;
-  return out;
-}
-
 }  // namespace
 
 int RunLookup(int argc, char** argv) {
-  enum { kOptCodepage = 1000 };
+  enum { kOptCodepage = 1000, kOptExport, kOptDomain };
   static const option kOptions[] = {
       {"index", required_argument, nullptr, 'I'},  {"config", required_argument, nullptr, 'C'},
       {"raw", no_argument, nullptr, 'r'},          {"json", no_argument, nullptr, 'j'},
@@ -101,7 +92,10 @@ int RunLookup(int argc, char** argv) {
       {"boss", no_argument, nullptr, 'b'},         {"exists", no_argument, nullptr, 'e'},
       {"name", required_argument, nullptr, 'n'},   {"search", required_argument, nullptr, 's'},
       {"wait", required_argument, nullptr, 'w'},   {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+      {"version", no_argument, nullptr, 'V'},      {"connect", required_argument, nullptr, 'c'},
+      {"export", required_argument, nullptr, kOptExport},
+      {"domain", required_argument, nullptr, kOptDomain},
+      {nullptr, 0, nullptr, 0},
   };
   const char* pszIndex = nullptr;
   const char* pszConfig = nullptr;
@@ -110,11 +104,14 @@ int RunLookup(int argc, char** argv) {
   Codepage codepage = Codepage::Cp437;
   unsigned cRetries = 5;
   std::vector<Query> queries;
+  const char* pszConnect = nullptr;
+  bool fExport = false, fDomain = false;
+  ExportOptions exportOptions;
 
   optind = 1;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, ":I:C:rjben:s:w:hV", kOptions, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, ":I:C:rjben:s:w:hVc:", kOptions, nullptr)) != -1) {
     switch (opt) {
       case 'I': pszIndex = optarg; break;
       case 'C': pszConfig = optarg; break;
@@ -138,6 +135,17 @@ int RunLookup(int argc, char** argv) {
         cRetries = static_cast<unsigned>(n);
         break;
       }
+      case 'c': pszConnect = optarg; break;
+      case kOptExport:
+        if (!ExportKindByName(optarg, &exportOptions.kind)) {
+          return UsageError(std::string("unknown export format: '") + optarg + "' (binkd, dns, json or csv)");
+        }
+        fExport = true;
+        break;
+      case kOptDomain:
+        exportOptions.domain = optarg;
+        fDomain = true;
+        break;
       case 'h': std::fputs(kUsage, stdout); return kExitFound;
       case 'V': std::printf("%s %s\n", kProgram, ZEDUZUV_VERSION); return kExitFound;
       case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
@@ -150,8 +158,40 @@ int RunLookup(int argc, char** argv) {
   if (fRaw && fJson) return UsageError("--raw and --json exclude each other");
   if (fRaw) format = OutputFormat::Raw;
   if (fJson) format = OutputFormat::Json;
-  for (int i = optind; i < argc; ++i) queries.push_back({QueryKind::Address, argv[i]});
-  if (queries.empty()) return UsageError("no query given");
+  int firstQuery = optind;
+  if (fExport && exportOptions.kind == ExportKind::Dns) {
+    if (firstQuery >= argc) return UsageError("--export dns needs the root domain");
+    exportOptions.dnsRoot = argv[firstQuery++];
+    if (!IsZoneRootName(exportOptions.dnsRoot)) {
+      return UsageError("invalid root domain: '" + exportOptions.dnsRoot + "'");
+    }
+  }
+  for (int i = firstQuery; i < argc; ++i) queries.push_back({QueryKind::Address, argv[i]});
+  if (fDomain && !(fExport && exportOptions.kind == ExportKind::Binkd)) {
+    return UsageError("--domain goes with --export binkd");
+  }
+  if (fDomain && !IsBinkdDomainName(exportOptions.domain)) {
+    return UsageError("invalid domain: '" + exportOptions.domain + "'");
+  }
+  if ((pszConnect != nullptr || fExport) && (fRaw || fJson || fExists || fBoss)) {
+    return UsageError(std::string(pszConnect != nullptr ? "--connect" : "--export") +
+                      " goes with none of --raw, --json, --exists, --boss");
+  }
+  if (pszConnect != nullptr && (fExport || !queries.empty())) {
+    return UsageError("--connect takes one address and no other query");
+  }
+  if (fExport) {
+    for (const Query& q : queries) {
+      if (q.kind != QueryKind::Address) return UsageError("--export takes address queries only");
+    }
+  }
+  if (pszConnect != nullptr) {
+    zdz_address pattern;
+    if (zdz_parse_address(pszConnect, &pattern) != ZDZ_OK || pattern.node == ZDZ_ANY || pattern.point == ZDZ_ANY) {
+      return UsageError(std::string("--connect needs one address: '") + pszConnect + "'");
+    }
+  }
+  if (queries.empty() && pszConnect == nullptr && !fExport) return UsageError("no query given");
   for (const Query& q : queries) {
     zdz_address pattern;
     if (q.kind == QueryKind::Address && zdz_parse_address(q.text.c_str(), &pattern) != ZDZ_OK) {
@@ -167,6 +207,27 @@ int RunLookup(int argc, char** argv) {
   zdz_index* idx = nullptr;
   if (zdz_open(indexPath.c_str(), cRetries, &idx) != ZDZ_OK) {
     const int rc = IndexTrouble(idx);
+    zdz_close(idx);
+    return rc;
+  }
+
+  if (pszConnect != nullptr || fExport) {
+    std::string message;
+    int rc = kExitFound;
+    if (pszConnect != nullptr) {
+      const ConnectResult result = WriteConnect(idx, pszConnect, stdout, &message);
+      if (result == ConnectResult::Trouble) rc = IndexTrouble(idx);
+      if (result == ConnectResult::NoWay) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+        rc = kExitMissing;
+      }
+    } else {
+      std::vector<std::string> addresses;
+      for (const Query& q : queries) addresses.push_back(q.text);
+      exportOptions.codepage = codepage;
+      exportOptions.dnsSerial = ZoneSerialOf(indexPath);
+      if (!WriteExport(idx, addresses, exportOptions, stdout)) rc = IndexTrouble(idx);
+    }
     zdz_close(idx);
     return rc;
   }
@@ -188,7 +249,13 @@ int RunLookup(int argc, char** argv) {
     for (size_t i = 0; rc == ZDZ_OK && i < zdz_count(m); ++i) {
       zdz_fields fields;
       rc = zdz_read_fields(idx, m, i, &fields);
-      if (rc == ZDZ_OK) found.push_back(EntryOf(idx, *zdz_entry_at(m, i), fields, q));
+      zdz_reach reach;
+      if (rc == ZDZ_OK && fJson) rc = zdz_read_reach(idx, zdz_entry_at(m, i), 0, &reach);
+      if (rc == ZDZ_OK) {
+        found.push_back(MakeFoundEntry(idx, *zdz_entry_at(m, i), fields));
+        if (zdz_entry_at(m, i)->is_boss) found.back().bossOf = q.text;
+        if (fJson) found.back().reach = ViewOfReach(reach);
+      }
     }
     const size_t cMatches = zdz_count(m);
     zdz_free_matches(m);

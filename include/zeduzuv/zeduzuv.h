@@ -130,6 +130,82 @@ void zdz_free_matches(zdz_matches *m);
  * "?" for any other value. */
 const char *zdz_type_name(unsigned type);
 
+/* ---- How to reach a node: the decoded nodelist line of an entry ----
+ *
+ *   zdz_reach r;
+ *   if (zdz_read_reach(idx, zdz_entry_at(m, 0), 0, &r) == ZDZ_OK)
+ *     for (size_t k = 0; k < r.endpoint_count; ++k)
+ *       printf("%s %s %u\n", r.endpoints[k].protocol, r.endpoints[k].host, r.endpoints[k].port);
+ *
+ * Decoding is done on request, one entry at a time. Everything a zdz_reach
+ * points to belongs to the index handle and stays valid until the next
+ * zdz_read_reach() on that handle or zdz_close(), whichever comes first;
+ * copy what you keep longer. Strings are NUL-terminated, as in the line
+ * (no code page conversion); no pointer is null. */
+
+/* One flag of the flags field: "INA:fido.gremlin.ru" is name "INA", value
+ * "fido.gremlin.ru"; value is "" for a bare flag. */
+typedef struct zdz_flag {
+  const char *name;
+  const char *value;
+} zdz_flag;
+
+/* One way to reach the node over the internet. */
+typedef struct zdz_endpoint {
+  const char *protocol; /* "binkp", "ifcico", "telnet", "vmodem" or "ftp" */
+  const char *host;     /* a DNS name, or an IPv4 or IPv6 literal (no brackets) */
+  unsigned port;
+} zdz_endpoint;
+
+/* An e-mail flag (IEM, IMI, ITX, IUC, ISE) and its address ("" when bare). */
+typedef struct zdz_email {
+  const char *protocol;
+  const char *address;
+} zdz_email;
+
+/* A Txy window: minutes after midnight UTC. */
+typedef struct zdz_window {
+  unsigned from_minute, until_minute;
+} zdz_window;
+
+typedef struct zdz_reach {
+  unsigned region;        /* the Region line's number above the entry; 0 when none */
+  int has_hub;            /* 1 when a Hub line is above the entry (or it is a hub) */
+  uint16_t hub_zone, hub_net, hub_node;
+  int always_online;      /* CM */
+  int internet_online;    /* ICM */
+  int mail_only;          /* MO */
+  int listed_only;        /* LO */
+  int mail_hour;          /* the zone mail hour of #nn or !nn, UTC; -1 when none */
+  const char *file_requests; /* XA, XB, XC, XP, XR, XW, XX, or "" */
+  const zdz_window *windows;
+  size_t window_count;
+  /* Best first: binkp, then ifcico, telnet, vmodem, ftp; for each protocol
+   * flag its own host, else every INA host, else an IPv4 address in the
+   * phone field (000-a-b-c-d), else the system name when it is an address or
+   * a DNS name, else the node's DNS name (f545.n5020.z2.ROOT) under the root
+   * domain that its own, its Host, Region or Zone line names (IRD, DOn). */
+  const zdz_endpoint *endpoints;
+  size_t endpoint_count;
+  const zdz_email *email;
+  size_t email_count;
+  const zdz_flag *flags;      /* the nodelist flags, as written */
+  size_t flag_count;
+  const zdz_flag *user_flags; /* those after U, or written Uxxx */
+  size_t user_flag_count;
+} zdz_reach;
+
+/* With ZDZ_REACH_NO_HIERARCHY region and hub are left 0: finding them reads
+ * the whole node index of the nodelist once, which a program that wants one
+ * node's endpoints can spare. */
+#define ZDZ_REACH_NO_HIERARCHY 1
+
+/* Reads and decodes the line of entry (from zdz_entry_at of any match of
+ * this index). No flag string is an error: what cannot be decoded is left
+ * out. ZDZ_E_ARGUMENT for a null pointer; the errors of zdz_read_fields
+ * when the line cannot be read. */
+int zdz_read_reach(zdz_index *idx, const zdz_entry *entry, int flags, zdz_reach *out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,45 @@
+// The decoded nodelist line of an index entry together with its place in
+// the network (region, hub) and the DNS names its coordinators give: what
+// the look-up program and the C library show of how to reach a node.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "index/index_reader.h"
+#include "index/node_hierarchy.h"
+#include "index/node_reach.h"
+
+struct EntryReach {
+  NodeReach reach;
+  bool hasHierarchy = false;  // false when it was not asked for
+  NodeHierarchy hierarchy;
+};
+
+class EntryReachReader {
+ public:
+  // Reads and decodes the line of entry (of descriptor iDesc). With
+  // fHierarchy the region and hub are found too: that reads the whole node
+  // index of the nodelist once. Protocol flags without a host get the
+  // entry's DNS name under the root domain that its own line, its Host,
+  // Region or Zone line names, nearest first (found through the hierarchy
+  // only when some flag needs it). A point's hierarchy is its boss node's.
+  // False when a line cannot be read; reader.Error() then says why.
+  bool Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy, EntryReach* pOut);
+
+ private:
+  // Also says in which nodelist the hierarchy's lines are (a point's boss
+  // may be in another file than the point).
+  bool HierarchyOf(IndexReader& reader, size_t iDesc, const NodeEntry& entry, NodeHierarchy* pOut,
+                   size_t* pLinesDesc);
+  bool RootOfLine(IndexReader& reader, size_t iDesc, uint32_t offLine, std::string* pRoot);
+
+  std::vector<std::unique_ptr<CoordinatorLines>> tables_;        // per descriptor, built on first use
+  std::map<std::pair<size_t, uint32_t>, std::string> roots_;     // DNS root of coordinator lines read
+  std::string line_;
+  NodeFlags scratchFlags_;
+};

@@ -1,0 +1,163 @@
+#include "index/internet_host.h"
+
+namespace {
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsHexDigit(char ch) { return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
+bool IsLetterOrDigit(char ch) { return IsDigit(ch) || ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z'); }
+
+// A decimal number of 1 to cchMax digits no greater than max; *pValue its value.
+bool ParseNumber(std::string_view text, size_t cchMax, unsigned max, unsigned* pValue) {
+  if (text.empty() || text.size() > cchMax) return false;
+  unsigned v = 0;
+  for (char ch : text) {
+    if (!IsDigit(ch)) return false;
+    v = v * 10 + static_cast<unsigned>(ch - '0');
+  }
+  if (v > max) return false;
+  *pValue = v;
+  return true;
+}
+
+bool ParsePort(std::string_view text, uint16_t* pPort) {
+  unsigned v = 0;
+  if (!ParseNumber(text, 5, 65535, &v) || v == 0) return false;
+  *pPort = static_cast<uint16_t>(v);
+  return true;
+}
+
+bool IsAllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char ch : text) {
+    if (!IsDigit(ch)) return false;
+  }
+  return true;
+}
+
+// The host part of a value: kept when it is a name or a literal.
+std::string HostOrNothing(std::string_view text) {
+  if (IsIpv4Literal(text) || IsHostName(text)) {
+    if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    return std::string(text);
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool IsIpv4Literal(std::string_view text) {
+  int cParts = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = text.find('.', start);
+    const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    unsigned v = 0;
+    if (!ParseNumber(part, 3, 255, &v)) return false;
+    ++cParts;
+    if (dot == std::string_view::npos) break;
+    if (cParts == 4) return false;
+    start = dot + 1;
+  }
+  return cParts == 4;
+}
+
+bool IsIpv6Literal(std::string_view text) {
+  if (text.size() < 2 || text.size() > 45) return false;
+  int cGroups = 0;
+  bool fGap = false;
+  size_t i = 0;
+  if (text.substr(0, 2) == "::") {
+    fGap = true;
+    i = 2;
+    if (i == text.size()) return true;
+  } else if (text[0] == ':') {
+    return false;
+  }
+  while (i < text.size()) {
+    size_t end = i;
+    while (end < text.size() && text[end] != ':') ++end;
+    const std::string_view group = text.substr(i, end - i);
+    if (end == text.size() && group.find('.') != std::string_view::npos) {
+      // The last 32 bits written as IPv4.
+      if (!IsIpv4Literal(group)) return false;
+      cGroups += 2;
+      break;
+    }
+    if (group.empty() || group.size() > 4) return false;
+    for (char ch : group) {
+      if (!IsHexDigit(ch)) return false;
+    }
+    ++cGroups;
+    if (end == text.size()) break;
+    // A colon: another group follows, or a second colon makes the gap.
+    i = end + 1;
+    if (i < text.size() && text[i] == ':') {
+      if (fGap) return false;
+      fGap = true;
+      ++i;
+      if (i == text.size()) break;
+    } else if (i == text.size()) {
+      return false;
+    }
+  }
+  return fGap ? cGroups <= 7 : cGroups == 8;
+}
+
+bool IsHostName(std::string_view text, bool fNeedDot) {
+  if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+  if (text.empty() || text.size() > 253) return false;
+  int cLabels = 0;
+  std::string_view last;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t dot = text.find('.', start);
+    if (dot == std::string_view::npos) dot = text.size();
+    const std::string_view label = text.substr(start, dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char ch : label) {
+      if (!IsLetterOrDigit(ch) && ch != '-') return false;
+    }
+    ++cLabels;
+    last = label;
+    start = dot + 1;
+  }
+  if (IsAllDigits(last)) return false;
+  return !fNeedDot || cLabels >= 2;
+}
+
+HostPort ParseHostPort(std::string_view value) {
+  HostPort out;
+  if (value.empty()) return out;
+  if (IsAllDigits(value)) {
+    ParsePort(value, &out.port);
+    return out;
+  }
+  if (value[0] == '[') {
+    const size_t close = value.find(']');
+    if (close == std::string_view::npos) return out;
+    const std::string_view inside = value.substr(1, close - 1);
+    if (IsIpv6Literal(inside)) out.host.assign(inside);
+    const std::string_view rest = value.substr(close + 1);
+    if (rest.size() > 1 && rest[0] == ':') ParsePort(rest.substr(1), &out.port);
+    return out;
+  }
+  const size_t colon = value.find(':');
+  if (colon == std::string_view::npos) {
+    out.host = HostOrNothing(value);
+  } else if (value.find(':', colon + 1) == std::string_view::npos) {
+    out.host = HostOrNothing(value.substr(0, colon));
+    ParsePort(value.substr(colon + 1), &out.port);
+  } else if (IsIpv6Literal(value)) {
+    out.host.assign(value);
+  }
+  return out;
+}
+
+std::string Ipv4OfPhone(std::string_view phone) {
+  if (phone.substr(0, 4) != "000-") return std::string();
+  std::string out(phone.substr(4));
+  for (char& ch : out) {
+    if (ch == '-') ch = '.';
+  }
+  return IsIpv4Literal(out) ? out : std::string();
+}

@@ -1,0 +1,34 @@
+// The flags field of a nodelist line split into its flags: each with its
+// name and value ("INA:fido.gremlin.ru" is INA with fido.gremlin.ru), the
+// nodelist flags apart from the user flags that a U flag starts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct NodeFlag {
+  std::string name;   // the text before the first ':'
+  std::string value;  // the text after it; empty for a bare flag
+  bool operator==(const NodeFlag&) const = default;
+};
+
+struct NodeFlags {
+  std::vector<NodeFlag> flags;
+  std::vector<NodeFlag> userFlags;
+};
+
+// Splits field at its commas. A bare "U" makes every later flag a user flag
+// ("U,ENC" gives the user flag ENC); before it, a flag "U" followed by more
+// text is one user flag in the older form ("UENC" gives ENC). Empty items
+// (",,") are skipped; any other flag is kept as written, known or not.
+// pOut's vectors are cleared and refilled, so that one NodeFlags can serve a
+// whole list without new allocations.
+void SplitNodeFlags(std::string_view field, NodeFlags* pOut);
+
+// The value of the first flag of that name (letter case aside) in flags,
+// or nullptr when there is none.
+const NodeFlag* FindFlag(const std::vector<NodeFlag>& flags, std::string_view name);
+
+// True when a and b are equal, ASCII letter case aside.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);

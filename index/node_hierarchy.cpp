@@ -1,0 +1,51 @@
+#include "index/node_hierarchy.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kZone = 0x01, kRegion = 0x02, kHost = 0x04, kHub = 0x08;
+
+}  // namespace
+
+CoordinatorLines::CoordinatorLines(const std::vector<NodeEntry>& entries) {
+  std::vector<NodeEntry> coordinators;
+  for (const NodeEntry& e : entries) {
+    if (e.bType == kZone || e.bType == kRegion || e.bType == kHost || e.bType == kHub) coordinators.push_back(e);
+  }
+  std::sort(coordinators.begin(), coordinators.end(),
+            [](const NodeEntry& a, const NodeEntry& b) { return a.offLine < b.offLine; });
+  // One pass in file order: each line's state carries what is still open.
+  NodeHierarchy state;
+  lines_.reserve(coordinators.size());
+  for (const NodeEntry& e : coordinators) {
+    switch (e.bType) {
+      case kZone:
+        state = NodeHierarchy{};
+        state.zoneLine = e.offLine;
+        break;
+      case kRegion:
+        state.region = e.addr.net;
+        state.regionLine = e.offLine;
+        state.hostLine = kNoLine;
+        state.hasHub = false;
+        break;
+      case kHost:
+        state.hostLine = e.offLine;
+        state.hasHub = false;
+        break;
+      default:
+        state.hasHub = true;
+        state.hub = e.addr;
+        break;
+    }
+    lines_.push_back(Line{e.offLine, state});
+  }
+}
+
+NodeHierarchy CoordinatorLines::Above(uint32_t offLine) const {
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), offLine,
+                             [](uint32_t off, const Line& l) { return off < l.offLine; });
+  if (it == lines_.begin()) return NodeHierarchy{};
+  return std::prev(it)->state;
+}

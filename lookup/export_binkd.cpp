@@ -1,0 +1,48 @@
+#include "lookup/export_writers.h"
+
+#include <cstring>
+
+#include "lookup/node_reach_view.h"
+
+namespace {
+
+constexpr unsigned kBinkpPort = 24554;
+
+bool HasBinkpFlag(const zdz_flag* flags, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const char* n = flags[i].name;
+    if ((n[0] | 0x20) == 'i' && (n[1] | 0x20) == 'b' && (n[2] | 0x20) == 'n' && n[3] == '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& domain, std::string* pOut) {
+  std::string hosts;
+  for (size_t i = 0; i < r.endpoint_count; ++i) {
+    const zdz_endpoint& ep = r.endpoints[i];
+    if (std::strcmp(ep.protocol, "binkp") != 0) continue;
+    if (!hosts.empty()) hosts += ';';
+    hosts += BracketedHost(ep.host);
+    if (ep.port != kBinkpPort) hosts += ':' + std::to_string(ep.port);
+  }
+  // A binkp node without any host: binkd finds it under its own root domain.
+  if (hosts.empty()) {
+    if (!HasBinkpFlag(r.flags, r.flag_count) && !HasBinkpFlag(r.user_flags, r.user_flag_count)) return;
+    hosts = "*";
+  }
+  char sz[40];
+  if (e.point != 0) {
+    std::snprintf(sz, sizeof sz, "%u:%u/%u.%u", unsigned{e.zone}, unsigned{e.net}, unsigned{e.node}, unsigned{e.point});
+  } else {
+    std::snprintf(sz, sizeof sz, "%u:%u/%u", unsigned{e.zone}, unsigned{e.net}, unsigned{e.node});
+  }
+  *pOut += "node ";
+  *pOut += sz;
+  *pOut += '@';
+  *pOut += domain;
+  *pOut += ' ';
+  *pOut += hosts;
+  *pOut += " -\n";
+}

@@ -1,0 +1,111 @@
+#include "lookup/node_export.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "index/internet_host.h"
+
+#include "lookup/entry_output.h"
+#include "lookup/export_writers.h"
+
+namespace {
+
+constexpr size_t kFlushBytes = 64 * 1024;
+
+bool IsDownOrHold(unsigned type) { return type == ZDZ_TYPE_DOWN || type == ZDZ_TYPE_HOLD; }
+
+}  // namespace
+
+bool IsZoneRootName(std::string& root) {
+  if (!root.empty() && root.back() == '.') root.pop_back();
+  return IsHostName(root);
+}
+
+bool IsBinkdDomainName(const std::string& domain) {
+  if (domain.empty() || domain.size() > 64) return false;
+  for (char ch : domain) {
+    const bool fOk = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                     ch == '-' || ch == '_' || ch == '.';
+    if (!fOk) return false;
+  }
+  return true;
+}
+
+unsigned ZoneSerialOf(const std::string& indexPath) {
+  struct stat st {};
+  if (stat(indexPath.c_str(), &st) != 0 || st.st_mtime <= 0) return 1;
+  return static_cast<unsigned>(st.st_mtime);
+}
+
+bool ExportKindByName(const char* pszName, ExportKind* pKind) {
+  static constexpr struct {
+    const char* name;
+    ExportKind kind;
+  } kKinds[] = {{"binkd", ExportKind::Binkd}, {"dns", ExportKind::Dns}, {"json", ExportKind::Json},
+                {"csv", ExportKind::Csv}};
+  for (const auto& k : kKinds) {
+    if (std::strcmp(pszName, k.name) == 0) {
+      *pKind = k.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
+                 FILE* pfile) {
+  std::string out;
+  auto flush = [&] {
+    std::fwrite(out.data(), 1, out.size(), pfile);
+    out.clear();
+  };
+  DnsZoneWriter dns(options.dnsRoot, options.dnsSerial);
+  if (options.kind == ExportKind::Dns) dns.AppendHead(&out);
+  if (options.kind == ExportKind::Csv) AppendCsvHeader(&out);
+  // binkd and DNS want only the endpoints of the nodes that take calls.
+  const bool fCallable = options.kind == ExportKind::Binkd || options.kind == ExportKind::Dns;
+  const std::vector<std::string> all = {"*"};
+  for (const std::string& q : queries.empty() ? all : queries) {
+    zdz_matches* m = nullptr;
+    if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) return false;
+    bool fOk = true;
+    for (size_t i = 0; fOk && i < zdz_count(m); ++i) {
+      const zdz_entry& e = *zdz_entry_at(m, i);
+      if (fCallable && IsDownOrHold(e.type)) continue;
+      zdz_reach r;
+      if (zdz_read_reach(idx, &e, fCallable ? ZDZ_REACH_NO_HIERARCHY : 0, &r) != ZDZ_OK) {
+        fOk = false;
+        break;
+      }
+      switch (options.kind) {
+        case ExportKind::Binkd: AppendBinkdNode(e, r, options.domain, &out); break;
+        case ExportKind::Dns: dns.AppendNode(e, r, &out); break;
+        case ExportKind::Json:
+        case ExportKind::Csv: {
+          // The decoded data first: reading the fields does not touch it.
+          const ReachView view = ViewOfReach(r);
+          zdz_fields fields;
+          if (zdz_read_fields(idx, m, i, &fields) != ZDZ_OK) {
+            fOk = false;
+            break;
+          }
+          FoundEntry found = MakeFoundEntry(idx, e, fields);
+          found.reach = view;
+          if (options.kind == ExportKind::Json) {
+            out += JsonEntry(found, options.codepage);
+            out += '\n';
+          } else {
+            AppendCsvRow(found, options.codepage, &out);
+          }
+          break;
+        }
+      }
+      if (out.size() >= kFlushBytes) flush();
+    }
+    zdz_free_matches(m);
+    if (!fOk) return false;
+  }
+  flush();
+  return true;
+}

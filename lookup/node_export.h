@@ -1,0 +1,38 @@
+// zeduzuv-lookup --export: every entry of the index (or of address
+// queries) written for another program: binkd node lines, a DNS zone,
+// JSON lines or CSV.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lookup/codepage.h"
+#include "zeduzuv/zeduzuv.h"
+
+enum class ExportKind { Binkd, Dns, Json, Csv };
+
+// "binkd", "dns", "json", "csv".
+bool ExportKindByName(const char* pszName, ExportKind* pKind);
+
+struct ExportOptions {
+  ExportKind kind = ExportKind::Binkd;
+  std::string domain = "fidonet";  // binkd: the domain after '@'
+  std::string dnsRoot;             // dns: the root domain of the zone
+  unsigned dnsSerial = 1;          // dns: the SOA serial
+  Codepage codepage = Codepage::Cp437;
+};
+
+// A root domain for --export dns: a DNS name (a trailing dot is dropped).
+bool IsZoneRootName(std::string& root);
+// A domain for binkd's node lines: letters, digits, '-', '_' and '.'.
+bool IsBinkdDomainName(const std::string& domain);
+// The SOA serial of a zone made from the index: its modification time in
+// seconds since 1970, so that a zone made from a newer index is newer.
+unsigned ZoneSerialOf(const std::string& indexPath);
+
+// Writes the export of the entries that the address queries match ("*"
+// when there is none) to pfile. False when the index cannot be read;
+// zdz_error(idx) then says why.
+bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
+                 FILE* pfile);
