@@ -29,10 +29,12 @@ CoordinatorLines::CoordinatorLines(const std::vector<NodeEntry>& entries) {
         state.regionLine = e.offLine;
         state.hostLine = kNoLine;
         state.hasHub = false;
+        state.hub = NetAddr{};
         break;
       case kHost:
         state.hostLine = e.offLine;
         state.hasHub = false;
+        state.hub = NetAddr{};
         break;
       default:
         state.hasHub = true;

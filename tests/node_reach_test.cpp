@@ -1,0 +1,220 @@
+// The decoder of a nodelist line's flags: the split into flags and user
+// flags, the internet endpoints and where their hosts come from, the online
+// times and the e-mail flags, and lines no system should write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "index/internet_host.h"
+#include "index/node_hierarchy.h"
+#include "index/node_reach.h"
+
+namespace {
+
+const std::string kHead = ",545,Gremlin,Moscow,Alexey_Vissarionov,-Unpublished-,300,";
+
+// The endpoints as "protocol host port" texts.
+std::vector<std::string> Ways(const NodeReach& r) {
+  std::vector<std::string> out;
+  for (const InternetEndpoint& e : r.endpoints) {
+    out.push_back(std::string(ProtocolName(e.protocol)) + " " + e.host + " " + std::to_string(e.port));
+  }
+  return out;
+}
+
+NodeReach Decode(const std::string& line) {
+  NodeReach r;
+  DecodeNodeLine(line, &r);
+  return r;
+}
+
+TEST(NodeReach, FlagsAndUserFlags) {
+  struct Row {
+    std::string flags;
+    std::vector<NodeFlag> nodelist, user;
+  };
+  const Row rows[] = {
+      {"CM,IBN,INA:fido.gremlin.ru,BEER:dark_lager,U,ENC",
+       {{"CM", ""}, {"IBN", ""}, {"INA", "fido.gremlin.ru"}, {"BEER", "dark_lager"}},
+       {{"ENC", ""}}},
+      {"XA,UENC,UNEC,V34", {{"XA", ""}, {"V34", ""}}, {{"ENC", ""}, {"NEC", ""}}},
+      {"MO,U,ENC,NC,DO4:binkp.net", {{"MO", ""}}, {{"ENC", ""}, {"NC", ""}, {"DO4", "binkp.net"}}},
+      {",,CM,,,WHATEVER:a:b,", {{"CM", ""}, {"WHATEVER", "a:b"}}, {}},
+      {"", {}, {}},
+      {"U", {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    const NodeReach r = Decode(kHead + row.flags);
+    EXPECT_EQ(r.flags.flags, row.nodelist);
+    EXPECT_EQ(r.flags.userFlags, row.user);
+  }
+}
+
+TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
+  struct Row {
+    const char* what;
+    std::string line;
+    std::vector<std::string> ways;
+  };
+  const Row rows[] = {
+      {"INA gives the host", kHead + "CM,IBN,INA:fido.gremlin.ru", {"binkp fido.gremlin.ru 24554"}},
+      {"every default port", kHead + "IBN,IFC,ITN,IVM,IFT,INA:h.example.org",
+       {"binkp h.example.org 24554", "ifcico h.example.org 60179", "telnet h.example.org 23",
+        "vmodem h.example.org 3141", "ftp h.example.org 21"}},
+      {"binkp first, whatever the order", kHead + "ITN:60177,IBN,INA:h.example.org",
+       {"binkp h.example.org 24554", "telnet h.example.org 60177"}},
+      {"the flag's own host before INA", kHead + "IBN:own.example.org,INA:ina.example.org",
+       {"binkp own.example.org 24554"}},
+      {"own host and port", kHead + "IBN:own.example.org:24555", {"binkp own.example.org 24555"}},
+      {"a port with every INA host", kHead + "INA:a.example.org,INA:b.example.org,IBN:24555",
+       {"binkp a.example.org 24555", "binkp b.example.org 24555"}},
+      {"several ports", kHead + "IBN:24555,IBN:24556,INA:a.example.org",
+       {"binkp a.example.org 24555", "binkp a.example.org 24556"}},
+      {"an INA port when the flag has none", kHead + "INA:hub.example.us:24556,IBN",
+       {"binkp hub.example.us 24556"}},
+      {"an INA port that is no port", kHead + "INA:bbs.example.com:IBN,IBN", {"binkp bbs.example.com 24554"}},
+      {"the phone's IPv4 address", ",1,Node,Here,Sysop,000-192-0-2-7,300,IBN", {"binkp 192.0.2.7 24554"}},
+      {"INA before the phone", ",1,Node,Here,Sysop,000-192-0-2-7,300,IBN,INA:n.example.org",
+       {"binkp n.example.org 24554"}},
+      {"the system name as a DNS name", ",17,nix.synchro.net,Here,Sysop,-Unpublished-,300,CM,IBN,ITN",
+       {"binkp nix.synchro.net 24554", "telnet nix.synchro.net 23"}},
+      {"the system name as an address", ",17,198.51.100.4,Here,Sysop,-Unpublished-,300,IBN",
+       {"binkp 198.51.100.4 24554"}},
+      {"the phone before the system name", ",17,nix.synchro.net,Here,Sysop,000-192-0-2-7,300,IBN",
+       {"binkp 192.0.2.7 24554"}},
+      {"a system name that is no host", ",17,Kanalhaus_BBS,Here,Sysop,-Unpublished-,300,IBN", {}},
+      {"IPv6 in brackets, with a port", kHead + "IBN:[2001:db8::1]:24555,ITN:[2001:db8::1]",
+       {"binkp 2001:db8::1 24555", "telnet 2001:db8::1 23"}},
+      {"bare IPv6", kHead + "INA:2001:db8::7,IBN", {"binkp 2001:db8::7 24554"}},
+      {"IPv4 literal", kHead + "IBN:203.0.113.5:2323", {"binkp 203.0.113.5 2323"}},
+      {"repeats dropped, letter case aside", kHead + "IBN,INA:A.example.org,INA:a.EXAMPLE.org,IBN:24554",
+       {"binkp A.example.org 24554"}},
+      {"user flags count too", kHead + "CM,U,IBN:u.example.org", {"binkp u.example.org 24554"}},
+      {"INA alone is no protocol", kHead + "INA:a.example.org", {}},
+      {"a port of 99999 is left out", kHead + "IBN:99999,INA:a.example.org", {"binkp a.example.org 24554"}},
+      {"port 0 is left out", kHead + "IBN:a.example.org:0", {"binkp a.example.org 24554"}},
+      {"a bad host falls back to INA", kHead + "IBN:bad_host!,INA:a.example.org", {"binkp a.example.org 24554"}},
+      {"a host of a 64-character label is no host", kHead + "IBN:" + std::string(64, 'a') + ".org", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Ways(Decode(row.line)), row.ways);
+  }
+}
+
+TEST(NodeReach, TheDnsNameStandsInForAMissingHost) {
+  NodeReach r = Decode(kHead + "IBN,ITN:60177,IRD:binkp.net");
+  EXPECT_TRUE(r.endpoints.empty());
+  ASSERT_EQ(r.hostless.size(), 2u);
+  EXPECT_EQ(r.dnsRoot, "binkp.net");
+  AddDnsEndpoints(r.hostless, DnsNodeName(NetAddr{2, 5020, 545, 0}, r.dnsRoot), &r.endpoints);
+  EXPECT_EQ(Ways(r), (std::vector<std::string>{"binkp f545.n5020.z2.binkp.net 24554",
+                                                "telnet f545.n5020.z2.binkp.net 60177"}));
+  EXPECT_EQ(DnsNodeName(NetAddr{2, 5020, 545, 3}, "example.net"), "p3.f545.n5020.z2.example.net");
+  NodeFlags flags;
+  SplitNodeFlags("CM,U,ENC,DO4:binkp.net.", &flags);
+  EXPECT_EQ(DnsRootOfFlags(flags), "binkp.net");
+  SplitNodeFlags("CM,U,DO4:not a name", &flags);
+  EXPECT_EQ(DnsRootOfFlags(flags), "");
+  // A line with a host of its own needs no root.
+  EXPECT_EQ(Decode(kHead + "IBN:a.example.org,IRD:binkp.net").dnsRoot, "");
+}
+
+TEST(NodeReach, OnlineTimesAndEmail) {
+  const NodeReach r = Decode(kHead + "CM,ICM,MO,LO,XW,XA,TAx,Tbc,TZZ,#02,!20,IEM:sysop@example.org,IMI,U,ITX:t@example.org");
+  EXPECT_TRUE(r.online.always);
+  EXPECT_TRUE(r.online.alwaysInternet);
+  EXPECT_TRUE(r.online.mailOnly);
+  EXPECT_TRUE(r.online.listedOnly);
+  EXPECT_EQ(r.online.fileRequests, "XW");
+  // TZZ has no hour letters: it is some other flag.
+  EXPECT_EQ(r.online.windows, (std::vector<OnlineWindow>{{0, 23 * 60 + 30}, {90, 150}}));
+  EXPECT_EQ(WindowText(r.online.windows[1]), "01:30-02:30");
+  EXPECT_EQ(r.online.mailHour, 2);
+  EXPECT_EQ(r.email, (std::vector<EmailAddress>{
+                         {"IEM", "sysop@example.org"}, {"IMI", ""}, {"ITX", "t@example.org"}}));
+  const NodeReach none = Decode(kHead + "V34,#25,T1A");
+  EXPECT_FALSE(none.online.always);
+  EXPECT_EQ(none.online.mailHour, -1);
+  EXPECT_TRUE(none.online.windows.empty());
+}
+
+TEST(NodeReach, DamagedLinesGiveWhatCanBeDecoded) {
+  std::string nul = kHead + "IBN,INA:a.example.org";
+  nul.insert(nul.find("INA") + 4, 1, '\0');
+  const std::string lines[] = {
+      kHead + std::string(1000, ','),
+      kHead + "IBN:" + std::string(64 * 1024, 'h'),
+      kHead + "INA:" + std::string(64 * 1024, ':') + ",IBN",
+      kHead + "IBN:[" + std::string(100, ':') + "]:24555",
+      kHead + "IBN:[::1",
+      nul,
+      std::string("IBN,INA"),
+      std::string(),
+  };
+  for (const std::string& line : lines) {
+    const NodeReach r = Decode(line);
+    for (const InternetEndpoint& e : r.endpoints) {
+      EXPECT_TRUE(IsHostName(e.host) || IsIpv4Literal(e.host) || IsIpv6Literal(e.host)) << e.host;
+    }
+  }
+  EXPECT_EQ(Ways(Decode(kHead + "IBN:[::1")), std::vector<std::string>{});
+}
+
+TEST(InternetHost, Literals) {
+  for (const char* yes : {"::", "::1", "2001:db8::1", "1:2:3:4:5:6:7:8", "::ffff:192.0.2.1", "fe80::"}) {
+    EXPECT_TRUE(IsIpv6Literal(yes)) << yes;
+  }
+  for (const char* no : {":", ":::", "1:2:3:4:5:6:7:8:9", "1::2::3", "12345::", "g::1", "1:", "1:2:3:4:5:6:7::8:9"}) {
+    EXPECT_FALSE(IsIpv6Literal(no)) << no;
+  }
+  EXPECT_TRUE(IsIpv4Literal("255.255.255.255"));
+  EXPECT_FALSE(IsIpv4Literal("256.1.1.1"));
+  EXPECT_FALSE(IsIpv4Literal("1.2.3"));
+  EXPECT_FALSE(IsHostName("1.2.3.4"));
+  EXPECT_TRUE(IsHostName("localhost"));
+  EXPECT_FALSE(IsHostName("localhost", true));
+  EXPECT_FALSE(IsHostName("-a.example.org"));
+  EXPECT_EQ(Ipv4OfPhone("000-10-0-0-1"), "10.0.0.1");
+  EXPECT_EQ(Ipv4OfPhone("000-10-0-0-256"), "");
+  EXPECT_EQ(Ipv4OfPhone("7-095-555-1234"), "");
+}
+
+TEST(NodeHierarchy, TheLinesAboveAnEntry) {
+  // Zone 2 at 0, Region 50 at 100, Host 5020 at 200, Hub 5020/100 at 300,
+  // Host 5030 at 500, Zone 3 at 700: in the node index in any order.
+  std::vector<NodeEntry> entries = {
+      {{2, 5030, 0, 0}, 0, 0x04, 500}, {{2, 5020, 100, 0}, 0, 0x08, 300}, {{2, 2, 0, 0}, 0, 0x01, 0},
+      {{2, 50, 0, 0}, 0, 0x02, 100},   {{2, 5020, 0, 0}, 0, 0x04, 200},   {{3, 3, 0, 0}, 0, 0x01, 700},
+      {{2, 5020, 5, 0}, 0, 0x00, 250},
+  };
+  const CoordinatorLines lines(entries);
+  struct Row {
+    uint32_t offLine;
+    uint16_t region;
+    bool hasHub;
+    uint16_t hubNode;
+    uint32_t hostLine;
+  };
+  const Row rows[] = {
+      {50, 0, false, 0, kNoLine},   // a node of the zone's own net
+      {100, 50, false, 0, kNoLine}, // the Region line itself
+      {250, 50, false, 0, 200},     // a node of net 5020 before any hub
+      {300, 50, true, 100, 200},    // the hub itself
+      {400, 50, true, 100, 200},    // a node under the hub
+      {600, 50, false, 0, 500},     // a new Host ends the hub
+      {800, 0, false, 0, kNoLine},  // a new Zone ends the region
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.offLine);
+    const NodeHierarchy h = lines.Above(row.offLine);
+    EXPECT_EQ(h.region, row.region);
+    EXPECT_EQ(h.hasHub, row.hasHub);
+    EXPECT_EQ(h.hub.node, row.hubNode);
+    EXPECT_EQ(h.hostLine, row.hostLine);
+  }
+}
+
+}  // namespace
