@@ -177,11 +177,18 @@ TEST_F(Lookup, OutputFormats) {
   EXPECT_EQ(RunI({"--json", "--boss", "2:2410/7.5", "2:2410/7.9"}).out,
             "{\"zone\":2,\"net\":2410,\"node\":7,\"point\":5,\"address\":\"2:2410/7.5\",\"kind\":\"point\","
             "\"system\":\"Night Shift Terminal\",\"location\":\"Brackwater\",\"sysop\":\"Ann Smith\","
-            "\"phone\":\"-Unpublished-\",\"speed\":\"300\",\"flags\":\"MO\",\"file\":\"" + path + "\","
+            "\"phone\":\"-Unpublished-\",\"speed\":\"300\",\"flags\":[{\"name\":\"MO\",\"value\":\"\"}],"
+            "\"user_flags\":[],\"region\":24,\"hub\":null,"
+            "\"online\":{\"cm\":false,\"icm\":false,\"windows\":[],\"mail_hour\":null},\"mail_only\":true,"
+            "\"listed_only\":false,\"file_requests\":null,\"email\":[],\"internet\":[],\"file\":\"" + path + "\","
             "\"line\":\",5,Night_Shift_Terminal,Brackwater,Ann_Smith,-Unpublished-,300,MO\"}\n"
             "{\"zone\":2,\"net\":2410,\"node\":7,\"point\":0,\"address\":\"2:2410/7\",\"kind\":\"node\","
             "\"system\":\"Kanalhaus BBS\",\"location\":\"Brackwater\",\"sysop\":\"Bernd Osterkamp\","
-            "\"phone\":\"49-555-241-0707\",\"speed\":\"33600\",\"flags\":\"CM,XA,V34,IBN\",\"file\":\"" +
+            "\"phone\":\"49-555-241-0707\",\"speed\":\"33600\",\"flags\":[{\"name\":\"CM\",\"value\":\"\"},"
+            "{\"name\":\"XA\",\"value\":\"\"},{\"name\":\"V34\",\"value\":\"\"},{\"name\":\"IBN\",\"value\":\"\"}],"
+            "\"user_flags\":[],\"region\":24,\"hub\":null,"
+            "\"online\":{\"cm\":true,\"icm\":false,\"windows\":[],\"mail_hour\":null},\"mail_only\":false,"
+            "\"listed_only\":false,\"file_requests\":\"XA\",\"email\":[],\"internet\":[],\"file\":\"" +
                 JsonText(FullName(dir_, "NODELIST.347")) + "\",\"line\":\"" + kKanalhaus + "\","
             "\"boss_of\":\"2:2410/7.9\"}\n");
   // Columns as wide as their widest entry.
@@ -213,7 +220,8 @@ TEST_F(Lookup, JsonDecodesTheCodePage) {
   const RunResult cp866 = Run({"-I", "RU.NDX", "--json", "--codepage", "cp866", "7:7/0"});
   EXPECT_EQ(cp866.exitCode, 0);
   EXPECT_NE(cp866.out.find("\"sysop\":\"Иван Петров\""), std::string::npos) << cp866.out;
-  EXPECT_NE(cp866.out.find("\"flags\":\"\\\"Q\\\"\\u0001\""), std::string::npos) << cp866.out;
+  EXPECT_NE(cp866.out.find("\"flags\":[{\"name\":\"\\\"Q\\\"\\u0001\",\"value\":\"\"}]"), std::string::npos)
+      << cp866.out;
   const RunResult cp437 = Run({"-I", "RU.NDX", "--json", "7:7/0"});
   EXPECT_NE(cp437.out.find("\"sysop\":\"êóá¡ ÅÑΓα«ó"), std::string::npos) << cp437.out;
   EXPECT_TRUE(IsValidUtf8(cp866.out));
