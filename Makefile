@@ -62,6 +62,8 @@ bench: release
 	  ../shared/data/real/fidonet-1996-1997/nodelist.362 ../shared/data/nodediff/nodediff.003 build/bench-data/apply
 	$(RELEASE_DIR)/bench/zeduzuv_lookup_bench $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-lookup \
 	  build/bench-data ../shared/data/real/fidonet-1996-1997/nodelist.362
+	$(RELEASE_DIR)/bench/zeduzuv_reach_bench $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-lookup \
+	  build/bench-data/reach ../shared/data/real/fidonet-2025-z2daily/nodelist.006
 
 fuzz:
 	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
