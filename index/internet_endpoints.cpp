@@ -103,9 +103,20 @@ void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, const std::s
 }
 
 std::string DnsNodeName(const NetAddr& addr, std::string_view root) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "text" + std::string.
   std::string name;
-  if (addr.point != 0) name = "p" + std::to_string(addr.point) + ".";
-  name += "f" + std::to_string(addr.node) + ".n" + std::to_string(addr.net) + ".z" + std::to_string(addr.zone) + ".";
+  if (addr.point != 0) {
+    name += 'p';
+    name += std::to_string(addr.point);
+    name += '.';
+  }
+  name += 'f';
+  name += std::to_string(addr.node);
+  name += ".n";
+  name += std::to_string(addr.net);
+  name += ".z";
+  name += std::to_string(addr.zone);
+  name += '.';
   name += root;
   return name;
 }

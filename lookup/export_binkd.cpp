@@ -25,12 +25,15 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
     if (std::strcmp(ep.protocol, "binkp") != 0) continue;
     if (!hosts.empty()) hosts += ';';
     hosts += BracketedHost(ep.host);
-    if (ep.port != kBinkpPort) hosts += ':' + std::to_string(ep.port);
+    if (ep.port != kBinkpPort) {
+      hosts += ':';
+      hosts += std::to_string(ep.port);
+    }
   }
   // A binkp node without any host: binkd finds it under its own root domain.
   if (hosts.empty()) {
     if (!HasBinkpFlag(r.flags, r.flag_count) && !HasBinkpFlag(r.user_flags, r.user_flag_count)) return;
-    hosts = "*";
+    hosts.push_back('*');
   }
   char sz[40];
   if (e.point != 0) {

@@ -1,6 +1,8 @@
 #include "lookup/export_writers.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,21 +30,28 @@ bool SameNameIgnoringCase(const char* a, const std::string& b) {
   return a[i] == '\0' && i == b.size();
 }
 
+// Each record is appended piece by piece: GCC 12 warns falsely
+// (-Wrestrict) of "text" + std::string.
+void Append(std::string* pOut, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view p : pieces) pOut->append(p);
+}
+
 }  // namespace
 
 void DnsZoneWriter::AppendHead(std::string* pOut) const {
-  *pOut += "; FidoNet nodes under " + root_ + " (FTS-5004 names), from the nodelist index\n";
-  *pOut += "$ORIGIN " + root_ + ".\n";
-  *pOut += "$TTL " + std::to_string(kTtl) + "\n";
-  *pOut += "@ IN SOA localhost. hostmaster.localhost. ( " + std::to_string(serial_) + " " + kSoaTimes + " )\n";
-  *pOut += "@ IN NS localhost.\n";
+  Append(pOut, {"; FidoNet nodes under ", root_, " (FTS-5004 names), from the nodelist index\n"});
+  Append(pOut, {"$ORIGIN ", root_, ".\n"});
+  Append(pOut, {"$TTL ", std::to_string(kTtl), "\n"});
+  Append(pOut, {"@ IN SOA localhost. hostmaster.localhost. ( ", std::to_string(serial_), " ", kSoaTimes, " )\n"});
+  Append(pOut, {"@ IN NS localhost.\n"});
 }
 
 void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::string* pOut) {
   std::string name;
-  if (e.point != 0) name = "p" + std::to_string(e.point) + ".";
-  name += "f" + std::to_string(e.node) + ".n" + std::to_string(e.net) + ".z" + std::to_string(e.zone);
-  const std::string fullName = name + "." + root_;
+  if (e.point != 0) Append(&name, {"p", std::to_string(e.point), "."});
+  Append(&name, {"f", std::to_string(e.node), ".n", std::to_string(e.net), ".z", std::to_string(e.zone)});
+  std::string fullName = name;
+  Append(&fullName, {".", root_});
   // The binkp endpoints, but the node's own name in this tree (a root
   // domain the nodelist gives may be this one).
   std::vector<const zdz_endpoint*> binkp;
@@ -58,8 +67,8 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::stri
   std::string target;
   if (!IsLiteral(binkp[0]->host)) {
     used.push_back(binkp[0]);
-    target = std::string(binkp[0]->host) + ".";
-    *pOut += name + " IN CNAME " + target + "\n";
+    Append(&target, {binkp[0]->host, "."});
+    Append(pOut, {name, " IN CNAME ", target, "\n"});
   } else {
     target = name;
     std::vector<std::string> written;
@@ -70,7 +79,7 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::stri
       for (const std::string& w : written) fSeen = fSeen || w == ep->host;
       if (fSeen) continue;
       written.emplace_back(ep->host);
-      *pOut += name + (std::strchr(ep->host, ':') != nullptr ? " IN AAAA " : " IN A ") + ep->host + "\n";
+      Append(pOut, {name, std::strchr(ep->host, ':') != nullptr ? " IN AAAA " : " IN A ", ep->host, "\n"});
     }
   }
   // Another port than binkp's own: SRV records say which, one per port.
@@ -83,6 +92,6 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::stri
     for (unsigned p : ports) fSeen = fSeen || p == ep->port;
     if (fSeen) continue;
     ports.push_back(ep->port);
-    *pOut += "_binkp._tcp." + name + " IN SRV 0 0 " + std::to_string(ep->port) + " " + target + "\n";
+    Append(pOut, {"_binkp._tcp.", name, " IN SRV 0 0 ", std::to_string(ep->port), " ", target, "\n"});
   }
 }
