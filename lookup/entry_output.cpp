@@ -32,7 +32,10 @@ std::string JsonReach(const ReachView& r, Codepage codepage) {
   out += ",\"icm\":";
   out += JsonBool(r.icm);
   out += ",\"windows\":[";
-  for (size_t i = 0; i < r.windows.size(); ++i) out += (i > 0 ? "," : "") + JsonString(r.windows[i], codepage);
+  for (size_t i = 0; i < r.windows.size(); ++i) {
+    if (i > 0) out += ',';
+    out += JsonString(r.windows[i], codepage);
+  }
   out += "],\"mail_hour\":" + (r.mailHour >= 0 ? std::to_string(r.mailHour) : std::string("null")) + "}";
   out += ",\"mail_only\":";
   out += JsonBool(r.mailOnly);
@@ -43,8 +46,14 @@ std::string JsonReach(const ReachView& r, Codepage codepage) {
   out += ",\"internet\":[";
   for (size_t i = 0; i < r.internet.size(); ++i) {
     const ReachEndpoint& ep = r.internet[i];
-    out += (i > 0 ? ",{\"protocol\":" : "{\"protocol\":") + JsonString(ep.protocol, codepage) +
-           ",\"host\":" + JsonString(ep.host, codepage) + ",\"port\":" + std::to_string(ep.port) + "}";
+    if (i > 0) out += ',';
+    out += "{\"protocol\":";
+    out += JsonString(ep.protocol, codepage);
+    out += ",\"host\":";
+    out += JsonString(ep.host, codepage);
+    out += ",\"port\":";
+    out += std::to_string(ep.port);
+    out += '}';
   }
   return out + "]";
 }
