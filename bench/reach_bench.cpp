@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zeduzuv_reach_bench: programs not found: %s, %s\n", argv[1], argv[2]);
     return 2;
   }
+  // The work directory and its parent, as make bench names build/bench-data/reach.
+  const std::string work = argv[3];
+  if (const size_t slash = work.rfind('/'); slash != std::string::npos && slash > 0) mkdir(work.substr(0, slash).c_str(), 0755);
   mkdir(argv[3], 0755);
   if (realpath(argv[3], sz) == nullptr) {
     std::fprintf(stderr, "zeduzuv_reach_bench: invalid work directory %s\n", argv[3]);
