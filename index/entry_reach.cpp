@@ -45,7 +45,7 @@ bool EntryReachReader::HierarchyOf(IndexReader& reader, size_t iDesc, const Node
 bool EntryReachReader::RootOfLine(IndexReader& reader, size_t iDesc, uint32_t offLine, std::string* pRoot) {
   pRoot->clear();
   if (offLine == kNoLine) return true;
-  const auto key = std::make_pair(iDesc, offLine);
+  const uint64_t key = (uint64_t{iDesc} << 32) | offLine;
   if (auto it = roots_.find(key); it != roots_.end()) {
     *pRoot = it->second;
     return true;

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "index/index_reader.h"
@@ -39,7 +38,7 @@ class EntryReachReader {
   bool RootOfLine(IndexReader& reader, size_t iDesc, uint32_t offLine, std::string* pRoot);
 
   std::vector<std::unique_ptr<CoordinatorLines>> tables_;        // per descriptor, built on first use
-  std::map<std::pair<size_t, uint32_t>, std::string> roots_;     // DNS root of coordinator lines read
+  std::unordered_map<uint64_t, std::string> roots_;  // DNS root of coordinator lines read, by file and offset
   std::string line_;
   NodeFlags scratchFlags_;
 };

@@ -12,24 +12,27 @@ int MinuteOfLetter(char ch) {
   return -1;
 }
 
+// XA, XB, XC, XP, XR, XW, XX.
 bool IsFileRequestFlag(const std::string& name) {
-  static constexpr const char* kNames[] = {"XA", "XB", "XC", "XP", "XR", "XW", "XX"};
-  for (const char* n : kNames) {
-    if (name == n) return true;
+  if (name.size() != 2 || name[0] != 'X') return false;
+  switch (name[1]) {
+    case 'A': case 'B': case 'C': case 'P': case 'R': case 'W': case 'X': return true;
+    default: return false;
   }
-  return false;
 }
 
+// IEM, IMI, ITX, IUC, ISE, letter case aside.
 bool IsEmailFlag(const std::string& name) {
-  static constexpr const char* kNames[] = {"IEM", "IMI", "ITX", "IUC", "ISE"};
-  for (const char* n : kNames) {
-    if (SameTextIgnoringCase(name, n)) return true;
-  }
-  return false;
+  if (name.size() != 3 || (name[0] != 'I' && name[0] != 'i')) return false;
+  const char a = static_cast<char>(name[1] & ~0x20), b = static_cast<char>(name[2] & ~0x20);
+  return (a == 'E' && b == 'M') || (a == 'M' && b == 'I') || (a == 'T' && b == 'X') || (a == 'U' && b == 'C') ||
+         (a == 'S' && b == 'E');
 }
 
 void DecodeOne(const NodeFlag& f, NodeOnline* pOut, std::vector<EmailAddress>* pEmail) {
   const std::string& n = f.name;
+  // Every flag decoded here has two or three characters.
+  if (n.size() < 2 || n.size() > 3) return;
   if (n == "CM") {
     pOut->always = true;
   } else if (n == "ICM") {

@@ -1,5 +1,6 @@
 #include "lookup/export_writers.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "lookup/node_reach_view.h"
@@ -14,6 +15,14 @@ bool HasBinkpFlag(const zdz_flag* flags, size_t count) {
     if ((n[0] | 0x20) == 'i' && (n[1] | 0x20) == 'b' && (n[2] | 0x20) == 'n' && n[3] == '\0') return true;
   }
   return false;
+}
+
+// The number, then the separator unless it is NUL.
+void AppendNumber(unsigned value, char separator, std::string* pOut) {
+  char sz[8];
+  const auto [end, ec] = std::to_chars(sz, sz + sizeof sz, value);
+  pOut->append(sz, ec == std::errc() ? static_cast<size_t>(end - sz) : 0);
+  if (separator != '\0') pOut->push_back(separator);
 }
 
 }  // namespace
@@ -35,14 +44,11 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
     if (!HasBinkpFlag(r.flags, r.flag_count) && !HasBinkpFlag(r.user_flags, r.user_flag_count)) return;
     hosts.push_back('*');
   }
-  char sz[40];
-  if (e.point != 0) {
-    std::snprintf(sz, sizeof sz, "%u:%u/%u.%u", unsigned{e.zone}, unsigned{e.net}, unsigned{e.node}, unsigned{e.point});
-  } else {
-    std::snprintf(sz, sizeof sz, "%u:%u/%u", unsigned{e.zone}, unsigned{e.net}, unsigned{e.node});
-  }
   *pOut += "node ";
-  *pOut += sz;
+  AppendNumber(e.zone, ':', pOut);
+  AppendNumber(e.net, '/', pOut);
+  AppendNumber(e.node, e.point != 0 ? '.' : '\0', pOut);
+  if (e.point != 0) AppendNumber(e.point, '\0', pOut);
   *pOut += '@';
   *pOut += domain;
   *pOut += ' ';
