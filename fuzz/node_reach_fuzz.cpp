@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!IsHostName(e.host) && !IsIpv4Literal(e.host) && !IsIpv6Literal(e.host)) std::abort();
   }
   for (const NodeFlag& f : r.flags.flags) {
-    // ":1" is a flag of no name: kept as written, as every unknown one.
-    if (f.name.empty() && f.value.empty()) std::abort();
-    if (line.find(f.name) == std::string::npos) std::abort();
+    // ":1" and ":" are flags of no name: kept as written, as every unknown one.
+    if (line.find(f.name) == std::string::npos || line.find(f.value) == std::string::npos) std::abort();
   }
   if (r.online.mailHour > 23) std::abort();
   for (const OnlineWindow& w : r.online.windows) {
