@@ -7,7 +7,6 @@
 
 #include "compiler/line_analysis.h"
 #include "compiler/name_hash.h"
-#include "compiler/second_half.h"
 #include "compiler/node_keys.h"
 #include "index/index_settings.h"
 #include "index/line_fields.h"
@@ -72,20 +71,17 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
   FatalExit();
 }
 
-// How a stretch of the file was read.
-enum class ReadEnd { kReached, kDataEnded, kReadError, kTooLarge };
-
-// Reads the lines of the stream from its position, offStart in the file, up
-// to offEnd (a line start, or the end of the file), parsing each line that is
-// not skipped. The reader hands out every line in place (one memchr for its
-// line feed, no copy); skipped lines cost one look at their first byte.
-ReadEnd ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t offStart, uint64_t offEnd) {
+// Reads the lines of the stream from its start up to cbFile bytes, parsing
+// each line that is not skipped; false on a read error. The reader hands out
+// every line in place (one memchr for its line feed, no copy); skipped lines
+// cost one look at their first byte. Every line starts below 2 GiB: the file
+// was refused at its choice otherwise, and its size is checked before and
+// after the reading.
+bool ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t cbFile) {
   DosTextReader reader(pfile);
-  reader.SetByteLimit(offEnd - offStart);  // below 2 GiB, even inside an endless line
+  reader.SetByteLimit(cbFile);  // below 2 GiB, even inside an endless line
   while (reader.ReadLine()) {
-    const uint64_t offLine = offStart + reader.LineOffset();
-    // Offsets in the index are 32-bit; the file may have grown since it was chosen.
-    if (offLine > NODELIST_OFFSET_MAX) return ReadEnd::kTooLarge;
+    const uint32_t offLine = static_cast<uint32_t>(reader.LineOffset());
     ++Parse.lineNumber;
     // Only the first characters of an over-long line are parsed; the rest of
     // it up to its line feed has been read and is dropped.
@@ -94,12 +90,10 @@ ReadEnd ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t
     const bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
     const char* p = body.data();
     if (IsSkippedLine(p, cch, fLineFeed)) continue;
-    ParseLine(pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed,
-              static_cast<uint32_t>(offLine));
+    ParseLine(pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed, offLine);
     ProgressTick('.');
   }
-  if (reader.Error()) return ReadEnd::kReadError;
-  return offStart + reader.Tell() == offEnd ? ReadEnd::kReached : ReadEnd::kDataEnded;
+  return !reader.Error();
 }
 
 }  // namespace
@@ -115,19 +109,12 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   return ParseLine(pndl, fPointlist, text.data(), cch, text.size(), false, offLine);
 }
 
-// The read stage. A large file is read in two halves at once (second_half.h);
-// the result is that of one reading from start to end.
-void ScanNodelist(NodelistDesc* pndl) {
+void ScanNodelist(NodelistDesc* pndl, FILE* pfile) {
   if (!CHECK_PRE(pndl != NULL)) return;
   const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;
   char szPath[DESC_PATH_SIZE + 1] = {};
   std::memcpy(szPath, pndl->szPath, DESC_PATH_SIZE);
 
-  FILE* pfile = OpenShared(szPath, "rt", SH_DENYWR);
-  if (pfile == nullptr) {
-    ShowMessage("! Can't open: %s\n", szPath);
-    FatalExit();
-  }
   std::printf("Scanning file: %s\n", szPath);
   // The file must stay as it was chosen until its scan ends: the offsets of
   // its lines go into the index.
@@ -140,28 +127,9 @@ void ScanNodelist(NodelistDesc* pndl) {
   Parse.current.zone = pndl->wDefZone;
   pndl->cHashSize = HashTab.HashSize;
 
-  const uint64_t cbFile = before.cbSize;
-  SecondHalf second;
-  const uint64_t offHalf = second.Start(pfile, cbFile);
-  ReadEnd end = ReadLines(pndl, fPointlist, pfile, 0, offHalf);
-  if (offHalf < cbFile) {
-    if (end == ReadEnd::kReached) {
-      const uint64_t offRest = second.FileLines(pndl, fPointlist);
-      if (offRest < cbFile) {
-        end = std::fseek(pfile, static_cast<long>(offRest), SEEK_SET) == 0
-                  ? ReadLines(pndl, fPointlist, pfile, offRest, cbFile)
-                  : ReadEnd::kReadError;
-      }
-    } else {
-      second.Abandon();
-    }
-  }
+  const bool fRead = ReadLines(pndl, fPointlist, pfile, before.cbSize);
   if (IsDebug()) std::fputs("\n", stdout);
-  if (end == ReadEnd::kTooLarge) {
-    ShowMessage("! Can't read: %s (file is 2 GiB or larger)\n", szPath);
-    FatalExit();
-  }
-  if (end == ReadEnd::kReadError) {
+  if (!fRead) {
     ShowMessage("! Can't read: %s\n", szPath);
     FatalExit();
   }
@@ -170,5 +138,4 @@ void ScanNodelist(NodelistDesc* pndl) {
       !GetOpenFileInfo(pfile, &after) || !IsUnchangedFile(before, after)) {
     ScanFailure(szPath);
   }
-  std::fclose(pfile);
 }

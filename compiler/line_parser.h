@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "compiler/node_keys.h"
 #include "index/index_format.h"
@@ -9,8 +10,6 @@
 #include "index/zone_rule.h"
 
 constexpr int NODELIST_LINE_MAX = 255;  // characters of a line that are parsed
-// The last offset a line may start at: offsets in the index are 32-bit.
-constexpr uint64_t NODELIST_OFFSET_MAX = 0x7FFFFFFFu;
 
 // The parse state of the file being read; reset at the start of each file.
 struct ParseState {
@@ -52,10 +51,11 @@ inline bool AdvanceAddress(uint16_t wType, uint16_t n, uint16_t fPointlist) {
   return fIndexed && IsZoneIndexed(Index.header, cur.zone);
 }
 
-// The read, split and file stages of a compile: reads the file of pndl line
-// by line, splits every line that is not skipped and files its entry in the
-// hash table. Linear in the file: each byte is looked at about once.
-void ScanNodelist(NodelistDesc* pndl);
+// The read, split and file stages of a compile: reads the file of pndl from
+// pfile, the stream that holds it (at its start), line by line, splits every
+// line that is not skipped and files its entry in the hash table. Linear in
+// the file: each byte is looked at about once.
+void ScanNodelist(NodelistDesc* pndl, FILE* pfile);
 // Parses one line, its first NODELIST_LINE_MAX characters (psz is left as it
 // is); true when it was filed in the hash table.
 bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine);

@@ -40,21 +40,13 @@ bool Grow(EntryTable& t) {
   return true;
 }
 
-// Room for the next entry: past the fence once its owner has given up what
-// lies beyond it, the table grown when it is full, and the next stretch of
-// the array, 16 pages, made present in one step rather than by a fault for
-// each page. False when the table is full and cannot grow.
+// Room for the next entry: the table grown when it is full, and the next
+// stretch of the array, 16 pages, made present in one step rather than by a
+// fault for each page. False when the table is full and cannot grow.
 bool MakeRoom(EntryTable& t) {
-  if (t.cEntries == t.cFence) {
-    void (*pfn)(void*) = t.pfnAtFence;
-    void* pOwner = t.pFenceOwner;
-    SetEntryFence(UINT32_MAX, nullptr, nullptr);
-    if (pfn != nullptr) pfn(pOwner);
-  }
   if (t.cEntries == t.capacity && !Grow(t)) return false;
   if (t.cEntries == t.cPresent) {
     t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
-    if (t.cPresent > t.cFence) t.cPresent = t.cFence;
     PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
   }
   return true;
@@ -127,28 +119,6 @@ void PlaceSortRoom(EntryTable* pt) {
   t.room.addrOrder = reinterpret_cast<uint32_t*>(t.entries + t.cEntries);
   t.room.nodeOrder = t.room.addrOrder + t.cEntries;
   t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + t.cEntries);
-}
-
-bool FileHashedEntrySlowly(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
-                           uint32_t offLine) {
-  if (HashTab.HashTable[b].count >= BUCKET_LIMIT || !MakeRoom(HashTab.Filed)) return false;
-  AppendEntry(pndl, b, addr, chName, wType, offLine);
-  return true;
-}
-
-void SetEntryFence(uint32_t cFence, void (*pfn)(void*), void* pOwner) {
-  EntryTable& t = HashTab.Filed;
-  t.cFence = pfn != nullptr ? cFence : UINT32_MAX;
-  t.pfnAtFence = pfn;
-  t.pFenceOwner = pOwner;
-  if (t.cPresent > t.cFence) t.cPresent = t.cFence < t.cEntries ? t.cEntries : t.cFence;
-}
-
-FiledEntry* EntryBlock(uint32_t* pcMax) {
-  EntryTable& t = HashTab.Filed;
-  if (HashTab.HashTable == nullptr || !ReserveBlock(t)) return nullptr;
-  *pcMax = EntryLimit();
-  return t.entries;
 }
 
 std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {

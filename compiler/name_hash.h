@@ -41,11 +41,6 @@ struct EntryTable {
   SortRoom room = {};             // after sorting: right after the entries
   bool fZoneZero = false;         // some entry has zone 0
   bool fSorted = false;           // room.addrOrder and room.nodeOrder are valid
-  // Filing may reach entry cFence only after pfnAtFence(pFenceOwner) has
-  // given up the room beyond it (used by another thread meanwhile).
-  uint32_t cFence = UINT32_MAX;
-  void (*pfnAtFence)(void*) = nullptr;
-  void* pFenceOwner = nullptr;
 };
 
 // Points the sort's room at the memory right after the table's entries.
@@ -96,26 +91,6 @@ inline void AppendEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uin
 inline bool CanFileAtOnce(uint16_t b) {
   return HashTab.HashTable[b].count < BUCKET_LIMIT && HashTab.Filed.cEntries != HashTab.Filed.cPresent;
 }
-
-// Files an entry whose bucket b and name letter chName are known, at address
-// addr. False, with nothing filed or shown, when it cannot be filed: the
-// bucket is full, or the table must grow and cannot (filing the line by
-// AddNodeField then tells why).
-bool FileHashedEntrySlowly(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
-                           uint32_t offLine);
-inline bool FileHashedEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
-                            uint32_t offLine) {
-  if (!CanFileAtOnce(b)) return FileHashedEntrySlowly(pndl, b, addr, chName, wType, offLine);
-  AppendEntry(pndl, b, addr, chName, wType, offLine);
-  return true;
-}
-// The table's block, reserved if it is not yet, with room for *pcMax entries
-// (as many as the buckets can hold); null when it cannot be reserved. Room
-// beyond the entries filed may hold other data until entries are filed there.
-FiledEntry* EntryBlock(uint32_t* pcMax);
-
-// Sets the fence of the table (see EntryTable); pfn null takes it away.
-void SetEntryFence(uint32_t cFence, void (*pfn)(void*), void* pOwner);
 
 // The entries of bucket b: in filing order, or once sorted in node index order.
 std::vector<NodeEntry> EntriesOfBucket(uint16_t b);

@@ -22,17 +22,6 @@ struct NodeKey {
 
 constexpr int NODE_KEY_COUNT = 9;
 
-struct NodeKeyTable {
-  NodeKey aKeys[NODE_KEY_COUNT];
-  uint16_t fNeedsSort;
-};
-extern NodeKeyTable NodeKeys;
-
-void ResetNodeKeys();
-void SortNodeKeys();
-int CompareNodeKeys(const void* pNkey1, const void* pNkey2);
-// The row of an upper-cased keyword, or null (binary search; the table must be sorted).
-const NodeKey* FindNodeKey(const char* pszKey);
-// The same for the cch upper-cased characters at pch (a look at each row's
-// first letter; no call per row).
+// The row of the cch upper-cased characters at pch, or null (a look at each
+// row's first letter; no call per row).
 const NodeKey* FindNodeKeyN(const char* pch, size_t cch);

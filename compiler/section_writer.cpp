@@ -8,7 +8,6 @@
 
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
-#include "compiler/node_keys.h"
 #include "index/index_settings.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
@@ -35,8 +34,6 @@ void WriteIndexSections(NodelistDesc* pndl) {
   if (!fDesc || !fFile || HashTab.HashTable == nullptr) return;
   HashBucket* table = HashTab.HashTable;
   const uint16_t cBuckets = HashTab.HashSize;
-
-  if (Index.pfnBeforeFirstWrite != nullptr) Index.pfnBeforeFirstWrite();
 
   std::fputs("Writing index...\r", stdout);
   if (IsVerbose() || IsDebug()) std::fputs("\n", stdout);
@@ -110,13 +107,9 @@ void WriteIndexSections(NodelistDesc* pndl) {
   else if (IsDebug()) std::fputs("\n", stdout);
 }
 
-bool CompileNodelist(NodelistDesc* pndl) {
+bool CompileNodelist(NodelistDesc* pndl, FILE* pfileList) {
   if (!CHECK_PRE(pndl != NULL)) return false;
-  if (NodeKeys.fNeedsSort) {
-    NodeKeys.fNeedsSort = 0;
-    SortNodeKeys();
-  }
-  ScanNodelist(pndl);
+  ScanNodelist(pndl, pfileList);
   SortBuckets();
   WriteIndexSections(pndl);
   ReleaseBuckets();

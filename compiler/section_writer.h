@@ -1,10 +1,13 @@
 // Compiling one nodelist file into its three sections of the index.
 #pragma once
 
+#include <cstdio>
+
 #include "index/index_format.h"
 
-// Scans, sorts, writes the sections at the index's current position and
+// Scans the file of pndl from pfileList (the stream that holds it, at its
+// start), sorts, writes the sections at the index's current position and
 // empties the hash table. Failures end the run.
-bool CompileNodelist(NodelistDesc* pndl);
+bool CompileNodelist(NodelistDesc* pndl, FILE* pfileList);
 // Writes the hash-count table, the node index and the address index.
 void WriteIndexSections(NodelistDesc* pndl);

@@ -12,6 +12,7 @@
 #include "support/checked.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
+#include "util/owned_file.h"
 #include "util/path_ops.h"
 #include "util/platform/dos_text_reader.h"
 #include "util/platform/full_path.h"
@@ -96,15 +97,15 @@ void DispatchConfigKeyword(const char* pszKey, const char* psz) {
 
 void ReadConfigFile(const char* pszCfgFile) {
   if (!CHECK_PRE(pszCfgFile != NULL)) return;
-  FILE* pfile = OpenShared(pszCfgFile, "rt", SH_DENYWR);
-  if (pfile == nullptr) {
+  OwnedFile file(OpenShared(pszCfgFile, "rt", SH_DENYWR));
+  if (file == nullptr) {
     ShowMessage("! Can't open file: %s\n", pszCfgFile);
     FatalExit();
   }
   std::printf("Scanning file: %s\n", pszCfgFile);
   X_MEMSET(ConfigReader.szLine, 0, sizeof ConfigReader.szLine);
 
-  DosTextReader reader(pfile, 16 * 1024);
+  DosTextReader reader(file.get(), 16 * 1024);
   for (;;) {
     ++ConfigReader.lineNumber;
     if (!reader.ReadLine()) break;
@@ -125,7 +126,7 @@ void ReadConfigFile(const char* pszCfgFile) {
     ShowMessage("! Can't read file: %s\n", pszCfgFile);
     FatalExit();
   }
-  std::fclose(pfile);
+  file.reset();
 
   if (IsVerbose()) {
     ShowZoneLine("Include zones:", Index.header.cIncludeZone, Index.header.aIncludeZone);

@@ -59,62 +59,21 @@ bool WriteAllDescriptors(FILE* pfile) {
   return true;
 }
 
-// The start of a build: the old index is cut to length 0 on a thread of its
-// own while the first list is read (on a file system that discards freed
-// blocks at once the cut waits for the disk), and the new index's start, the
-// provisional header and the descriptors, is written once the cut is done:
-// before the first section, or before the run ends if it ends earlier, so
-// that a build that fails leaves the same file as ever.
-struct IndexStart {
-  BackgroundTruncation cut;
-  bool fPending = false;  // cut started, start not written
-  long offDesc = -1;      // where the descriptors begin
-};
-IndexStart g_indexStart;
-
-// fExiting: called while the run ends; failures are no longer reported.
-void WriteIndexStart(bool fExiting) {
-  IndexStart& start = g_indexStart;
-  if (!start.fPending) return;
-  start.fPending = false;
-  Index.pfnBeforeFirstWrite = nullptr;
-  FILE* pfileNdx = Index.pfileNdx;
-  if (!start.cut.Finish()) {
-    if (fExiting) return;
+// The start of a new index: the old one cut to length 0, then the
+// provisional header and the descriptors as they stand. Until the real header
+// is written the file matches no configuration, so a build that ends early is
+// redone by the next run. Returns where the descriptors begin.
+long WriteIndexStart(FILE* pfileNdx) {
+  if (!TruncateFile(pfileNdx)) {
     ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
   }
-  // Until the real header is written the file matches no configuration, so
-  // a build that ends early is redone by the next run.
   const uint8_t zeroHeader[INDEX_HEADER_SIZE] = {};
-  const bool fHeader = std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) == 1;
-  if (fExiting) {
-    if (fHeader) WriteAllDescriptors(pfileNdx);
-    return;
-  }
-  if (!fHeader) BuildFailure("! Can't write: %s (header)\n");
-  start.offDesc = std::ftell(pfileNdx);
-  if (start.offDesc < 0) BuildFailure("! Can't ftell: %s (nodedesc)\n");
+  if (std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) BuildFailure("! Can't write: %s (header)\n");
+  const long offDesc = std::ftell(pfileNdx);
+  if (offDesc < 0) BuildFailure("! Can't ftell: %s (nodedesc)\n");
   if (!WriteAllDescriptors(pfileNdx)) BuildFailure("! Can't write: %s (nodedescr)\n");
-}
-
-void WriteIndexStartBeforeFirstWrite() { WriteIndexStart(false); }
-void WriteIndexStartAtExit() { WriteIndexStart(true); }
-
-void StartIndexCut(FILE* pfileNdx) {
-  static bool fAtExitSet = false;
-  if (!fAtExitSet) {
-    fAtExitSet = true;
-    std::atexit(WriteIndexStartAtExit);
-  }
-  IndexStart& start = g_indexStart;
-  start.offDesc = -1;
-  if (!start.cut.Start(pfileNdx)) {
-    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
-    FatalExit();
-  }
-  start.fPending = true;
-  Index.pfnBeforeFirstWrite = WriteIndexStartBeforeFirstWrite;
+  return offDesc;
 }
 
 // Reads cDesc descriptor records at cbHeader into a block of its own;
@@ -288,14 +247,13 @@ bool BuildIndex(bool fForced) {
   const std::unique_ptr<char[]> writeBuffer(new char[kWriteBufferSize]);
   std::printf("Creating file: %s\n", Index.IndexPath);
 
-  // Nothing is cut before every input has opened.
-  std::vector<FILE*> lists = OpenListFiles();
+  // Nothing is cut before every input has opened; each compile reads the
+  // stream that holds its file.
+  const std::vector<OwnedFile> lists = OpenListFiles();
   std::setvbuf(pfileNdx, writeBuffer.get(), _IOFBF, kWriteBufferSize);
-  StartIndexCut(pfileNdx);
-
-  for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(pndl);
-  WriteIndexStart(false);  // when no list wrote a section
-  const long offDesc = g_indexStart.offDesc;
+  const long offDesc = WriteIndexStart(pfileNdx);
+  size_t k = 0;
+  for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(pndl, lists[k++].get());
   if (std::fflush(pfileNdx) != 0) BuildFailure("! Can't write: %s (index data)\n");
 
   // The completed descriptors, then the header: a valid header means a
@@ -314,7 +272,6 @@ bool BuildIndex(bool fForced) {
     BuildFailure("! Can't update: %s (header)\n");
   }
   CloseIndex();
-  CloseListFiles(&lists);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "driver/index_lifecycle.h"
 #include "index/index_settings.h"
@@ -41,21 +42,16 @@ void RefuseOwnFilesAsLists() {
   }
 }
 
-std::vector<FILE*> OpenListFiles() {
-  std::vector<FILE*> files;
+std::vector<OwnedFile> OpenListFiles() {
+  std::vector<OwnedFile> files;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
     const std::string path = PathOf(DescOf(p));
-    FILE* pfile = OpenShared(path.c_str(), "rt", SH_DENYWR);
-    if (pfile == nullptr) {
+    OwnedFile file(OpenShared(path.c_str(), "rt", SH_DENYWR));
+    if (file == nullptr) {
       ShowMessage("! Can't open: %s\n", path.c_str());
       FatalExit();
     }
-    files.push_back(pfile);
+    files.push_back(std::move(file));
   }
   return files;
-}
-
-void CloseListFiles(std::vector<FILE*>* pFiles) {
-  for (FILE* pfile : *pFiles) std::fclose(pfile);
-  pFiles->clear();
 }

@@ -3,15 +3,15 @@
 // is written.
 #pragma once
 
-#include <cstdio>
 #include <vector>
+
+#include "util/owned_file.h"
 
 // Ends the run when a chosen file is the index or the log: reading it would
 // conflict with the program's own use of it on every run.
 void RefuseOwnFilesAsLists();
 
-// Opens every chosen file for reading, in list order; the files stay open
-// (and so cannot be written by others that share-lock them) until
-// CloseListFiles. A file that does not open ends the run.
-std::vector<FILE*> OpenListFiles();
-void CloseListFiles(std::vector<FILE*>* pFiles);
+// Opens every chosen file for reading, in list order; each stays open (and so
+// cannot be written by others that share-lock it) while it is held, and it
+// is the stream its compile reads. A file that does not open ends the run.
+std::vector<OwnedFile> OpenListFiles();

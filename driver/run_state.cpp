@@ -30,6 +30,5 @@ void ResetRunState() {
   ListChoices = ListChoiceState{};
   Parse = ParseState{};
   Ticks = TickState{};
-  ResetNodeKeys();
   ResetProgramPathCache();
 }

@@ -17,6 +17,7 @@
 #include "index/index_settings.h"
 #include "index/sysop_name.h"
 #include "support/memory.h"
+#include "util/owned_file.h"
 
 namespace {
 
@@ -54,8 +55,10 @@ bool BuildIndexOf(const std::string& listPath, size_t size, uint8_t bKind, const
   EncodeNodelistDesc(d, desc);
   std::fwrite(header, sizeof header, 1, Index.pfileNdx);
   std::fwrite(desc, sizeof desc, 1, Index.pfileNdx);
+  const OwnedFile list(std::fopen(listPath.c_str(), "rb"));
+  if (list == nullptr) std::abort();
   try {
-    CompileNodelist(&d);
+    CompileNodelist(&d, list.get());
   } catch (const FatalEnd&) {
     return false;
   }

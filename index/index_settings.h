@@ -22,9 +22,5 @@ struct IndexSettings {
   IndexHeader header = {};         // the header the index must carry
   ListNode* DescList = nullptr;    // NodelistDesc elements, in configuration order
   FILE* pfileNdx = nullptr;        // the index file during one index operation
-  // Set by a build while the new index's start (the provisional header and
-  // the descriptors) waits to be written: whoever writes to pfileNdx first
-  // calls it, and it clears itself.
-  void (*pfnBeforeFirstWrite)() = nullptr;
 };
 extern IndexSettings Index;

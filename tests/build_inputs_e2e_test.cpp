@@ -238,8 +238,8 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
   RunTraced(dir, {"/Czeduzuv.cfg", "/Iidx"},
             [&](const SyscallStop& s) {
               if (!s.fEntry && s.nr == SYS_openat && s.result >= 0 &&
-                  s.TextAt(s.args[1]).find("nodelist.101") != std::string::npos && ++cOpens == 2) {
-                fdScan = s.result;  // the scan's own open
+                  s.TextAt(s.args[1]).find("nodelist.101") != std::string::npos && ++cOpens == 1) {
+                fdScan = s.result;  // the list is opened once: the handle held is the one read
               }
               if (s.fEntry && s.nr == SYS_read && s.args[0] == fdScan && !fRewritten) {
                 dir.Write("nodelist.101", rewritten);
@@ -252,6 +252,7 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
             },
             &r);
   ASSERT_TRUE(fRewritten) << r.out;
+  EXPECT_EQ(cOpens, 1);
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_NE(r.out.find("\a! Can't read: " + CanonicalDir(dir) + "/NODELIST.101 (the file changed while it was read)\n"),
             std::string::npos)

@@ -351,8 +351,6 @@ class LineParserUnit : public CompilerRunTest {
  protected:
   void SetUp() override {
     CompilerRunTest::SetUp();
-    NodeKeys.fNeedsSort = 0;
-    SortNodeKeys();
     desc_.wDefZone = 2;
     Parse.current = {2, 345, 0, 0};
   }

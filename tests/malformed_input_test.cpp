@@ -59,8 +59,6 @@ class MalformedLines : public CompilerRunTest {
  protected:
   void SetUp() override {
     CompilerRunTest::SetUp();
-    NodeKeys.fNeedsSort = 0;
-    SortNodeKeys();
   }
 };
 

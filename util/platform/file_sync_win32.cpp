@@ -12,29 +12,11 @@ bool SyncFile(FILE* pfile) {
 // Windows has no lighter flush.
 bool SyncFileData(FILE* pfile) { return SyncFile(pfile); }
 
-// Windows cuts at once: Start does the work, Finish reports it.
-struct BackgroundTruncation::Work {
-  FILE* pfile = nullptr;
-  int error = 0;
-};
-
-BackgroundTruncation::BackgroundTruncation() : work_(std::make_unique<Work>()) {}
-
-BackgroundTruncation::~BackgroundTruncation() = default;
-
-bool BackgroundTruncation::Start(FILE* pfile) {
+bool TruncateFile(FILE* pfile) {
   if (pfile == nullptr || std::fflush(pfile) != 0) return false;
-  work_->pfile = pfile;
-  work_->error = _chsize_s(_fileno(pfile), 0);
-  return true;
-}
-
-bool BackgroundTruncation::Finish() {
-  if (work_->pfile == nullptr) return true;
-  FILE* pfile = work_->pfile;
-  work_->pfile = nullptr;
-  if (work_->error != 0) {
-    errno = work_->error;
+  const int error = _chsize_s(_fileno(pfile), 0);
+  if (error != 0) {
+    errno = error;
     return false;
   }
   return std::fseek(pfile, 0, SEEK_SET) == 0;

@@ -26,10 +26,6 @@ class RandomAccessFile {
   // directory gives EISDIR, a pipe or a device EINVAL). Windows: others may
   // read the file meanwhile but not write it.
   bool Open(const char* pszPath);
-  // Opens the file that the stream reads, by a handle of its own: reading it
-  // leaves the stream where it is. False where that cannot be (Windows: a
-  // read at an offset there moves the position that the stream shares).
-  bool OpenSameAs(FILE* pfile);
   void Close();
   bool IsOpen() const { return handle_ != kClosed; }
 

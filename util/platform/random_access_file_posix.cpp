@@ -23,17 +23,6 @@ bool RandomAccessFile::Open(const char* pszPath) {
   return true;
 }
 
-bool RandomAccessFile::OpenSameAs(FILE* pfile) {
-  Close();
-  if (pfile == nullptr) return false;
-  // A descriptor of its own shares the stream's position, but a read at an
-  // offset neither uses nor moves it.
-  const int fd = fcntl(fileno(pfile), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return false;
-  handle_ = fd;
-  return true;
-}
-
 void RandomAccessFile::Close() {
   if (handle_ != kClosed) close(static_cast<int>(handle_));
   handle_ = kClosed;

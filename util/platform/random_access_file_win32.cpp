@@ -47,12 +47,6 @@ bool RandomAccessFile::Open(const char* pszPath) {
   return true;
 }
 
-bool RandomAccessFile::OpenSameAs(FILE* pfile) {
-  (void)pfile;
-  Close();
-  return false;
-}
-
 void RandomAccessFile::Close() {
   if (handle_ != kClosed) CloseHandle(AsHandle(handle_));
   handle_ = kClosed;
