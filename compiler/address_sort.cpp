@@ -109,12 +109,12 @@ void SortNet(uint32_t* a, uint32_t m, uint32_t* tmp, const FiledEntry* e) {
 
 }  // namespace
 
-void SortBuckets() {
+void SortBuckets(HashTableState& HashTab) {
   std::fputs("Sorting nodes...\r", stdout);
-  SortBucketEntries();
+  SortBucketEntries(HashTab);
 }
 
-void SortBucketEntries() {
+void SortBucketEntries(HashTableState& HashTab) {
   EntryTable& t = HashTab.Filed;
   if (HashTab.HashTable == nullptr || t.fSorted) return;
   PlaceSortRoom(&t);

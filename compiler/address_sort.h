@@ -21,11 +21,13 @@ struct SortRoom {
 };
 constexpr size_t SORT_ROOM_PER_ENTRY = 2 * sizeof(uint32_t) + sizeof(NetRun);
 
+struct HashTableState;
+
 // Prints "Sorting nodes...\r" and sorts (SortBucketEntries).
-void SortBuckets();
+void SortBuckets(HashTableState& HashTab);
 // Orders the entries of HashTab.Filed: the address order is the addresses
 // rising, equal addresses in bucket order and then in filing order; each
 // bucket's run of the node index is its entries by rising address, equal
 // addresses in filing order. Fills room.addrOrder and room.nodeOrder and the
 // buckets' first positions.
-void SortBucketEntries();
+void SortBucketEntries(HashTableState& HashTab);

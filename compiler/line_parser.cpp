@@ -8,7 +8,6 @@
 #include "compiler/line_analysis.h"
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
-#include "index/index_settings.h"
 #include "index/line_fields.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
@@ -16,8 +15,6 @@
 #include "util/platform/file_info.h"
 #include "util/platform/shared_open.h"
 #include "util/progress.h"
-
-ParseState Parse;
 
 namespace {
 
@@ -29,14 +26,15 @@ static_assert(kSplitReadable <= DosTextReader::ReadableFromBody());
 // Reads one line (the first cch <= NODELIST_LINE_MAX characters, then a line
 // feed when fLineFeed; cbReadable bytes from p may be read) into the current
 // address and files it: split, then the keyword, the number and the name.
-bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch, size_t cbReadable,
-               bool fLineFeed, uint32_t offLine) {
+bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch,
+               size_t cbReadable, bool fLineFeed, uint32_t offLine) {
+  ParseState& Parse = cs.Parse;
   LineFields f;
   SplitLineFields(p, cch, &fLineFeed, &f);
 
   uint16_t wType;
   if (HasNoKeyword(f, fLineFeed)) {
-    wType = TypeOfUnmarkedLine();
+    wType = TypeOfUnmarkedLine(Parse);
   } else {
     const NodeKey* pKey = LineKeyword(f, fLineFeed);
     if (pKey == nullptr) {
@@ -58,12 +56,12 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
     }
     return false;
   }
-  if (!AdvanceAddress(wType, LineNumber(f, fLineFeed), fPointlist)) return false;
+  if (!AdvanceAddress(Parse, *cs.pHeader, wType, LineNumber(f, fLineFeed), fPointlist)) return false;
 
   // A line with fewer than five fields is filed under an empty name.
   const std::string_view name = LineSysopName(f, p);
   const size_t cbNameReadable = cbReadable - static_cast<size_t>(name.data() - p);
-  return AddNodeField(pndl, name.data(), name.size(), cbNameReadable, wType, offLine);
+  return AddNodeField(cs.HashTab, pndl, Parse.current, name.data(), name.size(), cbNameReadable, wType, offLine);
 }
 
 [[noreturn]] void ScanFailure(const char* pszPath) {
@@ -77,12 +75,12 @@ bool ParseLine(NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cc
 // cost one look at their first byte. Every line starts below 2 GiB: the file
 // was refused at its choice otherwise, and its size is checked before and
 // after the reading.
-bool ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t cbFile) {
+bool ReadLines(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t cbFile) {
   DosTextReader reader(pfile);
   reader.SetByteLimit(cbFile);  // below 2 GiB, even inside an endless line
   while (reader.ReadLine()) {
     const uint32_t offLine = static_cast<uint32_t>(reader.LineOffset());
-    ++Parse.lineNumber;
+    ++cs.Parse.lineNumber;
     // Only the first characters of an over-long line are parsed; the rest of
     // it up to its line feed has been read and is dropped.
     const std::string_view body = reader.Body();
@@ -90,7 +88,7 @@ bool ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t cb
     const bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
     const char* p = body.data();
     if (IsSkippedLine(p, cch, fLineFeed)) continue;
-    ParseLine(pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed, offLine);
+    ParseLine(cs, pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed, offLine);
     ProgressTick('.');
   }
   return !reader.Error();
@@ -98,7 +96,7 @@ bool ReadLines(NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t cb
 
 }  // namespace
 
-bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
+bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
   const bool fDesc = CHECK_PRE(pndl != NULL);
   const bool fText = CHECK_PRE(psz != NULL);
   if (!fDesc || !fText) return false;
@@ -106,10 +104,10 @@ bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint3
   std::string text(std::string_view(psz).substr(0, NODELIST_LINE_MAX));
   const size_t cch = text.size();
   text.resize(kSplitReadable, '\0');
-  return ParseLine(pndl, fPointlist, text.data(), cch, text.size(), false, offLine);
+  return ParseLine(cs, pndl, fPointlist, text.data(), cch, text.size(), false, offLine);
 }
 
-void ScanNodelist(NodelistDesc* pndl, FILE* pfile) {
+void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
   if (!CHECK_PRE(pndl != NULL)) return;
   const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;
   char szPath[DESC_PATH_SIZE + 1] = {};
@@ -123,11 +121,11 @@ void ScanNodelist(NodelistDesc* pndl, FILE* pfile) {
     ScanFailure(szPath);
   }
 
-  Parse = ParseState{};
-  Parse.current.zone = pndl->wDefZone;
-  pndl->cHashSize = HashTab.HashSize;
+  cs.Parse = ParseState{};
+  cs.Parse.current.zone = pndl->wDefZone;
+  pndl->cHashSize = cs.HashTab.HashSize;
 
-  const bool fRead = ReadLines(pndl, fPointlist, pfile, before.cbSize);
+  const bool fRead = ReadLines(cs, pndl, fPointlist, pfile, before.cbSize);
   if (IsDebug()) std::fputs("\n", stdout);
   if (!fRead) {
     ShowMessage("! Can't read: %s\n", szPath);

@@ -6,26 +6,19 @@
 
 #include "compiler/node_keys.h"
 #include "index/index_format.h"
-#include "index/index_settings.h"
+#include "compiler/compiler_state.h"
 #include "index/zone_rule.h"
 
 constexpr int NODELIST_LINE_MAX = 255;  // characters of a line that are parsed
 
-// The parse state of the file being read; reset at the start of each file.
-struct ParseState {
-  NetAddr current = {};
-  uint16_t fBoss = 0;
-  uint32_t lineNumber = 0;
-};
-extern ParseState Parse;
-
 // The type of a line without a keyword: a point after a Boss line, else a node.
-inline uint16_t TypeOfUnmarkedLine() { return Parse.fBoss != 0 ? NODE_POINT : NODE_NORMAL; }
+inline uint16_t TypeOfUnmarkedLine(const ParseState& Parse) { return Parse.fBoss != 0 ? NODE_POINT : NODE_NORMAL; }
 // Moves the current address to the line of type wType (not Boss) and number n;
 // true when the line is indexed: in a pointlist only its points, and only in
 // a zone that the index takes.
 // Inline: it runs for every line.
-inline bool AdvanceAddress(uint16_t wType, uint16_t n, uint16_t fPointlist) {
+inline bool AdvanceAddress(ParseState& Parse, const IndexHeader& header, uint16_t wType, uint16_t n,
+                           uint16_t fPointlist) {
   NetAddr& cur = Parse.current;
   bool fIndexed = fPointlist == 0;
   switch (wType) {
@@ -48,14 +41,14 @@ inline bool AdvanceAddress(uint16_t wType, uint16_t n, uint16_t fPointlist) {
       cur.point = 0;
       break;
   }
-  return fIndexed && IsZoneIndexed(Index.header, cur.zone);
+  return fIndexed && IsZoneIndexed(header, cur.zone);
 }
 
 // The read, split and file stages of a compile: reads the file of pndl from
 // pfile, the stream that holds it (at its start), line by line, splits every
 // line that is not skipped and files its entry in the hash table. Linear in
 // the file: each byte is looked at about once.
-void ScanNodelist(NodelistDesc* pndl, FILE* pfile);
+void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile);
 // Parses one line, its first NODELIST_LINE_MAX characters (psz is left as it
 // is); true when it was filed in the hash table.
-bool ParseNodelistLine(NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine);
+bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/line_parser.h"
 #include "util/run_mode.h"
 #include "support/memory.h"
 #include "util/assertion.h"
@@ -16,12 +15,12 @@ constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
 constexpr uint32_t kPresentStep = 4096;    // entries whose pages are made present at a time
 
-uint32_t EntryLimit() { return uint32_t{HashTab.HashSize} * BUCKET_LIMIT; }
+uint32_t EntryLimit(uint16_t HashSize) { return uint32_t{HashSize} * BUCKET_LIMIT; }
 
 // Reserves the table's block once, for every entry the buckets can hold.
-bool ReserveBlock(EntryTable& t) {
+bool ReserveBlock(EntryTable& t, uint16_t HashSize) {
   if (t.entries != nullptr) return true;
-  const size_t cbBlock = size_t{EntryLimit()} * (sizeof(FiledEntry) + SORT_ROOM_PER_ENTRY);
+  const size_t cbBlock = size_t{EntryLimit(HashSize)} * (sizeof(FiledEntry) + SORT_ROOM_PER_ENTRY);
   void* block = ReserveMemory(cbBlock);
   if (block == nullptr) return false;
   t.entries = static_cast<FiledEntry*>(block);
@@ -31,11 +30,11 @@ bool ReserveBlock(EntryTable& t) {
 
 // Doubles the room of the table. False, and nothing changed, when there is no
 // memory or the table already holds what the buckets can.
-bool Grow(EntryTable& t) {
-  const uint32_t limit = EntryLimit();
+bool Grow(EntryTable& t, uint16_t HashSize) {
+  const uint32_t limit = EntryLimit(HashSize);
   uint32_t capacity = t.capacity == 0 ? kFirstCapacity : 2 * t.capacity;
   if (capacity > limit) capacity = limit;
-  if (capacity <= t.capacity || !MemMayGrow() || !ReserveBlock(t)) return false;
+  if (capacity <= t.capacity || !MemMayGrow() || !ReserveBlock(t, HashSize)) return false;
   t.capacity = capacity;
   return true;
 }
@@ -43,8 +42,8 @@ bool Grow(EntryTable& t) {
 // Room for the next entry: the table grown when it is full, and the next
 // stretch of the array, 16 pages, made present in one step rather than by a
 // fault for each page. False when the table is full and cannot grow.
-bool MakeRoom(EntryTable& t) {
-  if (t.cEntries == t.capacity && !Grow(t)) return false;
+bool MakeRoom(EntryTable& t, uint16_t HashSize) {
+  if (t.cEntries == t.capacity && !Grow(t, HashSize)) return false;
   if (t.cEntries == t.cPresent) {
     t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
     PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
@@ -53,59 +52,80 @@ bool MakeRoom(EntryTable& t) {
 }
 
 // Shows a refused entry: the name as filed (underscores as blanks when
-// fBlank) and the current address.
-[[gnu::noinline]] void ReportEntry(const char* pszFormat, const char* pchName, size_t cchName, bool fBlank) {
+// fBlank) and its address.
+[[gnu::noinline]] void ReportEntry(const char* pszFormat, const NetAddr& addr, const char* pchName, size_t cchName,
+                                   bool fBlank) {
   std::string name(pchName, cchName);
   if (fBlank) {
     for (char& ch : name) ch = ch == '_' ? ' ' : ch;
   }
-  const NetAddr& addr = Parse.current;
   ShowMessage(pszFormat, name.c_str(), addr.zone, addr.net, addr.node, addr.point);
 }
 
 // The entry that FileEntry cannot file at once: a full bucket, or a table
 // that must grow first.
-[[gnu::noinline]] bool FileEntrySlowly(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType,
-                                       uint32_t offLine, const char* pchName, size_t cchName, bool fBlank);
+[[gnu::noinline]] bool FileEntrySlowly(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, uint16_t b,
+                                       uint8_t chName, uint16_t wType, uint32_t offLine, const char* pchName,
+                                       size_t cchName, bool fBlank);
 
-// Files one entry under bucket b at the current address.
-inline bool FileEntry(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
-                      const char* pchName, size_t cchName, bool fBlank) {
-  if (!CanFileAtOnce(b)) return FileEntrySlowly(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
-  AppendEntry(pndl, b, Parse.current, chName, wType, offLine);
+// Files one entry under bucket b at addr.
+inline bool FileEntry(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, uint16_t b, uint8_t chName,
+                      uint16_t wType, uint32_t offLine, const char* pchName, size_t cchName, bool fBlank) {
+  if (!CanFileAtOnce(HashTab, b)) {
+    return FileEntrySlowly(HashTab, pndl, addr, b, chName, wType, offLine, pchName, cchName, fBlank);
+  }
+  AppendEntry(HashTab, pndl, b, addr, chName, wType, offLine);
   return true;
 }
 
-bool FileEntrySlowly(NodelistDesc* pndl, uint16_t b, uint8_t chName, uint16_t wType, uint32_t offLine,
-                     const char* pchName, size_t cchName, bool fBlank) {
+bool FileEntrySlowly(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, uint16_t b, uint8_t chName,
+                     uint16_t wType, uint32_t offLine, const char* pchName, size_t cchName, bool fBlank) {
   if (HashTab.HashTable[b].count >= BUCKET_LIMIT) {
-    ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
+    ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
     return false;
   }
-  if (!MakeRoom(HashTab.Filed)) {
-    ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", pchName, cchName, fBlank);
+  if (!MakeRoom(HashTab.Filed, HashTab.HashSize)) {
+    ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
     return false;
   }
-  return FileEntry(pndl, b, chName, wType, offLine, pchName, cchName, fBlank);
+  return FileEntry(HashTab, pndl, addr, b, chName, wType, offLine, pchName, cchName, fBlank);
 }
 
 }  // namespace
 
-HashTableState HashTab;
+HashTableState::~HashTableState() { FreeHashTable(*this); }
 
-bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine) {
+bool AllocateHashTable(HashTableState& HashTab) {
+  if (HashTab.HashTable == nullptr) {
+    HashTab.HashTable = static_cast<HashBucket*>(
+        MemAlloc(static_cast<uint32_t>(HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
+  }
+  return HashTab.HashTable != nullptr;
+}
+
+void FreeHashTable(HashTableState& HashTab) {
+  EntryTable& t = HashTab.Filed;
+  ReleaseMemory(t.entries, t.cbBlock);
+  t = EntryTable{};
+  if (HashTab.HashTable != nullptr) MemFree(HashTab.HashTable);
+  HashTab.HashTable = nullptr;
+}
+
+bool AddNode(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pszName, uint16_t wType,
+             uint32_t offLine) {
   const bool fDesc = CHECK_PRE(pndl != NULL);
   const bool fName = CHECK_PRE(pszName != NULL);
   if (!fDesc || !fName || HashTab.HashTable == nullptr) return false;
-  return FileEntry(pndl, HashName(pszName, HashTab.HashSize), NameUpper(static_cast<uint8_t>(pszName[0])),
-                   wType, offLine, pszName, std::char_traits<char>::length(pszName), false);
+  return FileEntry(HashTab, pndl, addr, HashName(pszName, HashTab.HashSize),
+                   NameUpper(static_cast<uint8_t>(pszName[0])), wType, offLine, pszName,
+                   std::char_traits<char>::length(pszName), false);
 }
 
-bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
-                  uint16_t wType, uint32_t offLine) {
+bool AddNodeField(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pchName,
+                  size_t cchName, size_t cbReadable, uint16_t wType, uint32_t offLine) {
   if (HashTab.HashTable == nullptr) return false;
-  const NameFiling filing = FilingOfNameField(pchName, cchName, cbReadable);
-  return FileEntry(pndl, filing.bucket, filing.chName, wType, offLine, pchName, cchName, true);
+  const NameFiling filing = FilingOfNameField(HashTab.HashSize, pchName, cchName, cbReadable);
+  return FileEntry(HashTab, pndl, addr, filing.bucket, filing.chName, wType, offLine, pchName, cchName, true);
 }
 
 void PlaceSortRoom(EntryTable* pt) {
@@ -121,7 +141,7 @@ void PlaceSortRoom(EntryTable* pt) {
   t.room.runs = reinterpret_cast<NetRun*>(t.room.nodeOrder + t.cEntries);
 }
 
-std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {
+std::vector<NodeEntry> EntriesOfBucket(const HashTableState& HashTab, uint16_t b) {
   std::vector<NodeEntry> out;
   const EntryTable& t = HashTab.Filed;
   if (HashTab.HashTable == nullptr || b >= HashTab.HashSize) return out;
@@ -137,7 +157,7 @@ std::vector<NodeEntry> EntriesOfBucket(uint16_t b) {
   return out;
 }
 
-void ReleaseBuckets() {
+void ReleaseBuckets(HashTableState& HashTab) {
   EntryTable& t = HashTab.Filed;
   ReleaseMemory(t.entries, t.cbBlock);
   t = EntryTable{};

@@ -52,32 +52,41 @@ struct HashTableState {
   HashBucket* HashTable = nullptr;
   uint16_t HashSize = HASH_SIZE;
   EntryTable Filed;
-};
-extern HashTableState HashTab;
 
-// Files one node under the current address of the line parser (pszName as
-// given, underscores included).
-bool AddNode(NodelistDesc* pndl, const char* pszName, uint16_t wType, uint32_t offLine);
+  HashTableState() = default;
+  HashTableState(const HashTableState&) = delete;
+  HashTableState& operator=(const HashTableState&) = delete;
+  ~HashTableState();  // frees what is still held
+};
+
+// Allocates the HashSize buckets, zero-filled; false without memory.
+bool AllocateHashTable(HashTableState& HashTab);
+// Frees the entries and the buckets.
+void FreeHashTable(HashTableState& HashTab);
+
+// Files one node under addr (pszName as given, underscores included).
+bool AddNode(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pszName, uint16_t wType,
+             uint32_t offLine);
 // The same for the name field of cchName bytes at pchName of a nodelist line,
 // underscores read as blanks, of which cbReadable bytes may be read: the
 // filing stage of the compile. One hash pass over the name (16 bytes at a
 // time) and a 16-byte store; the array grows by doubling.
-bool AddNodeField(NodelistDesc* pndl, const char* pchName, size_t cchName, size_t cbReadable,
-                  uint16_t wType, uint32_t offLine);
+bool AddNodeField(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pchName,
+                  size_t cchName, size_t cbReadable, uint16_t wType, uint32_t offLine);
 // What a name field is filed under: its bucket and its upper-cased first
 // letter (0 for an empty name). cbReadable bytes from pchName may be read.
 struct NameFiling {
   uint16_t bucket;
   uint8_t chName;
 };
-inline NameFiling FilingOfNameField(const char* pchName, size_t cchName, size_t cbReadable) {
-  return {HashNameField(pchName, cchName, cbReadable, HashTab.HashSize),
+inline NameFiling FilingOfNameField(uint16_t HashSize, const char* pchName, size_t cchName, size_t cbReadable) {
+  return {HashNameField(pchName, cchName, cbReadable, HashSize),
           static_cast<uint8_t>(cchName != 0 ? FieldNameUpper(static_cast<uint8_t>(pchName[0])) : 0)};
 }
 
 // Appends one entry under bucket b; the caller has made sure that the bucket
 // has room and that the table has a present place for it.
-inline void AppendEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
+inline void AppendEntry(HashTableState& HashTab, NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uint8_t chName, uint16_t wType,
                         uint32_t offLine) {
   EntryTable& t = HashTab.Filed;
   t.entries[t.cEntries++] = FiledEntry{NodeEntry{addr, chName, static_cast<uint8_t>(wType & 0xFF), offLine}, b};
@@ -88,11 +97,11 @@ inline void AppendEntry(NodelistDesc* pndl, uint16_t b, const NetAddr& addr, uin
 }
 
 // True when an entry can go under bucket b at once.
-inline bool CanFileAtOnce(uint16_t b) {
+inline bool CanFileAtOnce(const HashTableState& HashTab, uint16_t b) {
   return HashTab.HashTable[b].count < BUCKET_LIMIT && HashTab.Filed.cEntries != HashTab.Filed.cPresent;
 }
 
 // The entries of bucket b: in filing order, or once sorted in node index order.
-std::vector<NodeEntry> EntriesOfBucket(uint16_t b);
+std::vector<NodeEntry> EntriesOfBucket(const HashTableState& HashTab, uint16_t b);
 // Frees the entries, prints the memory line in verbose mode, zeroes the buckets.
-void ReleaseBuckets();
+void ReleaseBuckets(HashTableState& HashTab);

@@ -8,7 +8,6 @@
 
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
-#include "index/index_settings.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
 #include "util/progress.h"
@@ -20,15 +19,16 @@ constexpr const char* kUnit = UNIT_COMPILER;
 // least the hash-count table.
 constexpr size_t kChunkBytes = 4 * NODE_ENTRY_SIZE * 1024;
 
-[[noreturn]] void WriteFailure(const char* pszFormat) {
-  ShowMessage(pszFormat, Index.IndexPath);
+[[noreturn]] void WriteFailure(const CompilerState& cs, const char* pszFormat) {
+  ShowMessage(pszFormat, cs.pszIndexPath);
   FatalExit();
 }
 
 }  // namespace
 
-void WriteIndexSections(NodelistDesc* pndl) {
-  FILE*& pfileNdx = Index.pfileNdx;
+void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl) {
+  FILE* pfileNdx = cs.pfileNdx;
+  HashTableState& HashTab = cs.HashTab;
   const bool fDesc = CHECK_PRE(pndl != NULL);
   const bool fFile = CHECK_PRE(pfileNdx != NULL);
   if (!fDesc || !fFile || HashTab.HashTable == nullptr) return;
@@ -41,12 +41,12 @@ void WriteIndexSections(NodelistDesc* pndl) {
   const long offStart = std::ftell(pfileNdx);
   const uint64_t cbSections = cBuckets + (NODE_ENTRY_SIZE + 4ull) * pndl->cNodes;
   if (offStart < 0 || static_cast<uint64_t>(offStart) + cbSections > INDEX_MAX_SIZE) {
-    WriteFailure("! Can't write: %s (the index would reach 2 GiB)\n");
+    WriteFailure(cs, "! Can't write: %s (the index would reach 2 GiB)\n");
   }
 
   // The buckets must be sorted, and their address order known.
   const EntryTable& t = HashTab.Filed;
-  if (!t.fSorted) SortBucketEntries();
+  if (!t.fSorted) SortBucketEntries(HashTab);
   const FiledEntry* entries = t.entries;
   const uint32_t n = t.cEntries;
 
@@ -55,7 +55,7 @@ void WriteIndexSections(NodelistDesc* pndl) {
   std::vector<uint8_t> chunk(std::max<size_t>(kChunkBytes, cBuckets));
   for (uint16_t b = 0; b < cBuckets; ++b) chunk[b] = table[b].count;
   if (std::fwrite(chunk.data(), 1, cBuckets, pfileNdx) != cBuckets) {
-    WriteFailure("! Can't write: %s (hash table)\n");
+    WriteFailure(cs, "! Can't write: %s (hash table)\n");
   }
 
   // Node index: the buckets' entries in bucket order, 14 bytes each, in
@@ -74,7 +74,7 @@ void WriteIndexSections(NodelistDesc* pndl) {
     }
     cb += NODE_ENTRY_SIZE;
     if (cb + NODE_ENTRY_SIZE > chunk.size() || pos + 1 == n) {
-      if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure("! Can't write: %s (node index)\n");
+      if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure(cs, "! Can't write: %s (node index)\n");
       cb = 0;
     }
   }
@@ -91,7 +91,7 @@ void WriteIndexSections(NodelistDesc* pndl) {
     PutU32(chunk.data() + cb, static_cast<uint32_t>(NODE_ENTRY_SIZE * addrOrder[i]));
     cb += 4;
     if (cb == chunk.size() || i + 1 == n) {
-      if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure("! Can't write: %s (addr index)\n");
+      if (std::fwrite(chunk.data(), 1, cb, pfileNdx) != cb) WriteFailure(cs, "! Can't write: %s (addr index)\n");
       cb = 0;
     }
     if (fShowAddresses) {
@@ -107,11 +107,11 @@ void WriteIndexSections(NodelistDesc* pndl) {
   else if (IsDebug()) std::fputs("\n", stdout);
 }
 
-bool CompileNodelist(NodelistDesc* pndl, FILE* pfileList) {
+bool CompileNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfileList) {
   if (!CHECK_PRE(pndl != NULL)) return false;
-  ScanNodelist(pndl, pfileList);
-  SortBuckets();
-  WriteIndexSections(pndl);
-  ReleaseBuckets();
+  ScanNodelist(cs, pndl, pfileList);
+  SortBuckets(cs.HashTab);
+  WriteIndexSections(cs, pndl);
+  ReleaseBuckets(cs.HashTab);
   return true;
 }

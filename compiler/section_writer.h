@@ -3,11 +3,12 @@
 
 #include <cstdio>
 
+#include "compiler/compiler_state.h"
 #include "index/index_format.h"
 
 // Scans the file of pndl from pfileList (the stream that holds it, at its
 // start), sorts, writes the sections at the index's current position and
 // empties the hash table. Failures end the run.
-bool CompileNodelist(NodelistDesc* pndl, FILE* pfileList);
+bool CompileNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfileList);
 // Writes the hash-count table, the node index and the address index.
-void WriteIndexSections(NodelistDesc* pndl);
+void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl);

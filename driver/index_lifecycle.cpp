@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/name_hash.h"
 #include "compiler/section_writer.h"
 #include "config/nodelist_select.h"
 #include "driver/list_inputs.h"
@@ -99,7 +98,7 @@ uint8_t* ReadDescriptorBlock(FILE* pfile, const IndexHeader& header, bool fRepor
 // one another without a gap or an overlap, its hash size is the one in use,
 // its hash counts add up to its node count, and the file ends where the last
 // section ends. Reads only the hash-count tables beyond the block.
-bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* block) {
+bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* block, uint16_t HashSize) {
   if (std::fseek(pfile, 0, SEEK_END) != 0) return false;
   const long cbFile = std::ftell(pfile);
   if (cbFile < 0) return false;
@@ -107,7 +106,7 @@ bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* bl
   std::vector<uint8_t> counts;
   for (uint16_t k = 0; k < header.cDesc; ++k) {
     const NodelistDesc d = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
-    if (d.cHashSize != HashTab.HashSize || d.offHashCount != offNext ||
+    if (d.cHashSize != HashSize || d.offHashCount != offNext ||
         d.offNodeIndex != uint64_t{d.offHashCount} + d.cHashSize ||
         d.offAddrIndex != d.offNodeIndex + uint64_t{NODE_ENTRY_SIZE} * d.cNodes) {
       return false;
@@ -128,7 +127,7 @@ bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* bl
 
 // True when the open index matches the configuration and is complete. With
 // fReport, a descriptor block that cannot be had is reported.
-bool IndexMatches(FILE* pfile, bool fReport) {
+bool IndexMatches(FILE* pfile, uint16_t HashSize, bool fReport) {
   uint8_t fileHeader[INDEX_HEADER_SIZE];
   uint8_t wantHeader[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, wantHeader);
@@ -151,7 +150,7 @@ bool IndexMatches(FILE* pfile, bool fReport) {
       fResult = false;
     }
   }
-  if (fResult) fResult = HasCompleteLayout(pfile, Index.header, block);
+  if (fResult) fResult = HasCompleteLayout(pfile, Index.header, block, HashSize);
   MemFree(block);
   return fResult;
 }
@@ -206,7 +205,7 @@ FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag) {
   }
 }
 
-bool IsIndexUpToDate() {
+bool IsIndexUpToDate(const CompilerState& cs) {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
   // A pipe or a device is never an index (and could not be read to its end).
@@ -222,12 +221,12 @@ bool IsIndexUpToDate() {
   if (IsDebug()) ShowMessage("Checking file: %s\n", Index.IndexPath);
   else std::printf("Checking file: %s\n", Index.IndexPath);
 
-  const bool fResult = IndexMatches(pfileNdx, true);
+  const bool fResult = IndexMatches(pfileNdx, cs.HashTab.HashSize, true);
   CloseIndex();
   return fResult;
 }
 
-bool BuildIndex(bool fForced) {
+bool BuildIndex(CompilerState& cs, bool fForced) {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
   pfileNdx = OpenIndexForBuild();
@@ -237,7 +236,7 @@ bool BuildIndex(bool fForced) {
   // else can write the file.
   RechooseListFiles();
   RefuseOwnFilesAsLists();
-  if (!fForced && IndexMatches(pfileNdx, false)) {
+  if (!fForced && IndexMatches(pfileNdx, cs.HashTab.HashSize, false)) {
     CloseIndex();
     return false;
   }
@@ -252,8 +251,12 @@ bool BuildIndex(bool fForced) {
   const std::vector<OwnedFile> lists = OpenListFiles();
   std::setvbuf(pfileNdx, writeBuffer.get(), _IOFBF, kWriteBufferSize);
   const long offDesc = WriteIndexStart(pfileNdx);
+  cs.pHeader = &Index.header;
+  cs.pfileNdx = pfileNdx;
+  cs.pszIndexPath = Index.IndexPath;
   size_t k = 0;
-  for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(pndl, lists[k++].get());
+  for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(cs, pndl, lists[k++].get());
+  cs.pfileNdx = nullptr;
   if (std::fflush(pfileNdx) != 0) BuildFailure("! Can't write: %s (index data)\n");
 
   // The completed descriptors, then the header: a valid header means a

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "compiler/compiler_state.h"
 #include "index/index_format.h"
 
 // The index's path as the disk spells it (IndexPath names it in messages).
@@ -19,13 +20,13 @@ FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag);
 // True when the existing index matches the configuration and is complete:
 // its sections lie one after another up to the end of the file, and its
 // hash counts add up to its node counts.
-bool IsIndexUpToDate();
+bool IsIndexUpToDate(const CompilerState& cs);
 // Holds the index exclusively, chooses the files again and, unless fForced,
 // returns false when the index turns out to be up to date after all.
 // Otherwise opens every input, cuts the index and writes it: provisional
 // header, descriptors, every file's sections, the completed descriptors and
 // last the real header, each on the disk before the next. Ends the run on failure.
-bool BuildIndex(bool fForced);
+bool BuildIndex(CompilerState& cs, bool fForced);
 // Lists the index header and descriptors (verbose mode).
 bool ShowIndexInfo();
 void ShowDescLine(const NodelistDesc* pndl, const char* pszText);

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <string>
 
-#include "compiler/name_hash.h"
 #include "config/config_location.h"
 #include "config/config_reader.h"
 #include "driver/index_lifecycle.h"
@@ -60,7 +59,7 @@ void RefuseIndexThatIsNoFile() {
 
 }  // namespace
 
-const char* FindOption(char chLetter) {
+const char* FindOption(const RunState& Run, char chLetter) {
   const uint8_t want = UpperMap[static_cast<uint8_t>(chLetter)];
   for (int i = 1; i < Run.argc; ++i) {
     const char* arg = Run.argv[i];
@@ -95,23 +94,23 @@ void ShowUsage() {
       stdout);
 }
 
-void LocateProgramDir() {
+void LocateProgramDir(RunState& Run) {
   const char* pszArgv0 = Run.argc > 0 ? Run.argv[0] : nullptr;
   CopyPadded(Run.ProgramDir, ProgramDirectory(pszArgv0).c_str(), PATH_SIZE);
   Run.ProgramDir[PATH_SIZE - 1] = '\0';
 }
 
-void LocateConfigFile(char* pszCfgFile) {
+void LocateConfigFile(const RunState& Run, char* pszCfgFile) {
   if (!CHECK_PRE(pszCfgFile != NULL)) return;
-  const std::string path = ConfigFileChoice(FindOption('C'), Run.ProgramDir);
+  const std::string path = ConfigFileChoice(FindOption(Run, 'C'), Run.ProgramDir);
   NormalisePath(pszCfgFile, nullptr, path, ".CFG", "Invalid config file path: %s\n");
   if (!PathExists(pszCfgFile)) ConsoleFatal("Can't locate configuration file: %s\n", pszCfgFile);
 }
 
-void LocateIndexFile() {
+void LocateIndexFile(const RunState& Run) {
   std::string path;
   char* pszName = Index.IndexFileName;  // the NODEINDEX line set it already
-  if (const char* pszOption = FindOption('I')) {
+  if (const char* pszOption = FindOption(Run, 'I')) {
     path = pszOption;
   } else if (Index.IndexPath[0] == '\0') {
     path = std::string(Run.ProgramDir) + DEFAULT_INDEX_NAME;
@@ -122,26 +121,26 @@ void LocateIndexFile() {
   NormalisePath(Index.IndexPath, pszName, path, ".NDX", "Invalid index file path: %s\n");
 }
 
-void InitRun() {
-  if (FindOption('V')) Mode.RunFlags |= RUN_VERBOSE;
-  if (FindOption('D')) Mode.RunFlags |= RUN_DEBUG;
-  if (const char* psz = FindOption('Y')) Ticks.YieldInterval = AtoiLow16(psz);
+void InitRun(CompilerRun& run) {
+  const RunState& Run = run.Run;
+  if (FindOption(Run, 'V')) Mode.RunFlags |= RUN_VERBOSE;
+  if (FindOption(Run, 'D')) Mode.RunFlags |= RUN_DEBUG;
+  if (const char* psz = FindOption(Run, 'Y')) Ticks.YieldInterval = AtoiLow16(psz);
 
   Index.header = MakeDefaultIndexHeader();
 
-  LocateProgramDir();
+  LocateProgramDir(run.Run);
   char szCfgFile[PATH_SIZE] = {};
-  LocateConfigFile(szCfgFile);
+  LocateConfigFile(Run, szCfgFile);
   ReadConfigFile(szCfgFile);
 
-  if (const char* psz = FindOption('O')) Index.OpenAttempts = AtoiLow16(psz);
-  LocateIndexFile();
+  if (const char* psz = FindOption(Run, 'O')) Index.OpenAttempts = AtoiLow16(psz);
+  LocateIndexFile(Run);
   RefuseIndexThatIsNoFile();
   RefuseOwnFilesAsLists();
 
-  HashTab.HashTable = static_cast<HashBucket*>(
-      MemAlloc(static_cast<uint32_t>(HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
-  if (HashTab.HashTable == nullptr) {
+  HashTableState& HashTab = run.Compile.HashTab;
+  if (!AllocateHashTable(HashTab)) {
     ShowMessage("! Insufficient memory (hashtab)\n");
     FatalExit();
   }
@@ -152,17 +151,14 @@ void InitRun() {
   }
 }
 
-void CleanUp() {
+void CleanUp(CompilerRun& run) {
   if (Index.pfileNdx != nullptr) {
     std::fclose(Index.pfileNdx);
     Index.pfileNdx = nullptr;
   }
-  if (HashTab.HashTable != nullptr) {
-    MemFree(HashTab.HashTable);
-    HashTab.HashTable = nullptr;
-  }
+  FreeHashTable(run.Compile.HashTab);
   while (Index.DescList != nullptr) {
-    Run.TotalNodes += DescOf(Index.DescList)->cNodes;
+    run.Run.TotalNodes += DescOf(Index.DescList)->cNodes;
     NodeFree(ListRemove(&Index.DescList, 0));
   }
 }
@@ -173,6 +169,8 @@ void ShowVersion() {
 }
 
 void RunProgram(int argc, char** argv) {
+  CompilerRun run;
+  RunState& Run = run.Run;
   Run.startTime = std::time(nullptr);
   Run.argc = argc;
   Run.argv = argv;
@@ -191,20 +189,20 @@ void RunProgram(int argc, char** argv) {
       std::exit(0);
     }
   }
-  if (FindOption('?') != nullptr || FindOption('H') != nullptr) {
+  if (FindOption(Run, '?') != nullptr || FindOption(Run, 'H') != nullptr) {
     ShowBanner();
     ShowUsage();
     std::exit(0);
   }
   ShowBanner();
-  InitRun();
+  InitRun(run);
 
-  const bool fForced = FindOption('F') != nullptr;
-  if ((!fForced && IsIndexUpToDate()) || !BuildIndex(fForced)) {
+  const bool fForced = FindOption(Run, 'F') != nullptr;
+  if ((!fForced && IsIndexUpToDate(run.Compile)) || !BuildIndex(run.Compile, fForced)) {
     std::fputs("\nExisting nodelist index is up to date...\n", stdout);
   }
   if (IsVerbose()) ShowIndexInfo();
-  CleanUp();
+  CleanUp(run);
 
   std::fputs("\n", stdout);
   const unsigned long elapsed = static_cast<unsigned long>(std::time(nullptr) - Run.startTime);

@@ -1,11 +1,12 @@
-// The run-wide state that the driver itself owns. What the lower layers need
-// lives in their own structs (the run mode, the tick state, the index
-// settings, the name hash table), which the driver fills and resets.
+// The run-wide state that the driver itself owns. What the compiler needs
+// lives in its own struct (the name hash table, the parse state), which the
+// driver creates with the run and hands down by reference.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
+#include "compiler/compiler_state.h"
 #include "util/messages.h"
 
 struct RunState {
@@ -15,7 +16,13 @@ struct RunState {
   int argc = 0;
   char** argv = nullptr;
 };
-extern RunState Run;
+
+// One run of the compiler: created by RunProgram (or a test) and handed to
+// every step of the run.
+struct CompilerRun {
+  RunState Run;
+  CompilerState Compile;
+};
 
 // Frees whatever the run holds and brings every run-wide state of the
 // program back to its start values (for tests).

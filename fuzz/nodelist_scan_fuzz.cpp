@@ -14,7 +14,6 @@
 #include "fuzz_support.h"
 #include "index/index_reader.h"
 #include "util/platform/file_stamp.h"
-#include "index/index_settings.h"
 #include "index/sysop_name.h"
 #include "support/memory.h"
 #include "util/owned_file.h"
@@ -30,13 +29,12 @@ bool HasEntry(const std::vector<IndexedNode>& found, uint32_t offEntry) {
 
 // Builds the index of one file as the driver does; false after a fatal end.
 bool BuildIndexOf(const std::string& listPath, size_t size, uint8_t bKind, const std::string& indexPath) {
-  Index.header = MakeDefaultIndexHeader();
-  std::snprintf(Index.IndexPath, sizeof Index.IndexPath, "%s", indexPath.c_str());
-  HashTab.HashTable = static_cast<HashBucket*>(
-      MemAlloc(static_cast<uint32_t>(HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
-  auto* pnode = reinterpret_cast<DescNode*>(NodeAlloc(sizeof(DescNode)));
-  if (HashTab.HashTable == nullptr || pnode == nullptr) std::abort();
-  NodelistDesc& d = pnode->desc;
+  IndexHeader indexHeader = MakeDefaultIndexHeader();
+  CompilerState cs;
+  cs.pHeader = &indexHeader;
+  cs.pszIndexPath = indexPath.c_str();
+  if (!AllocateHashTable(cs.HashTab)) std::abort();
+  NodelistDesc d = {};
   std::memcpy(d.szPath, listPath.data(), listPath.size());
   d.cbFile = static_cast<uint32_t>(size);
   // The reader reads lines only from the file that was compiled: its date
@@ -45,30 +43,28 @@ bool BuildIndexOf(const std::string& listPath, size_t size, uint8_t bKind, const
   if (!GetFileStamp(listPath.c_str(), &cbOnDisk, &d.wFileDate, &d.wFileTime)) std::abort();
   d.wDefZone = bKind & 0x03;
   d.wFlags = (bKind & 0x04) != 0 ? DESC_POINTLIST : 0;
-  ListInsert(&Index.DescList, &pnode->links, LIST_TAIL);
-  Index.header.cDesc = 1;
+  indexHeader.cDesc = 1;
 
-  Index.pfileNdx = std::fopen(indexPath.c_str(), "w+b");
-  if (Index.pfileNdx == nullptr) std::abort();
+  const OwnedFile index(std::fopen(indexPath.c_str(), "w+b"));
+  if (index == nullptr) std::abort();
+  cs.pfileNdx = index.get();
   uint8_t header[INDEX_HEADER_SIZE] = {};
   uint8_t desc[NODELIST_DESC_SIZE];
   EncodeNodelistDesc(d, desc);
-  std::fwrite(header, sizeof header, 1, Index.pfileNdx);
-  std::fwrite(desc, sizeof desc, 1, Index.pfileNdx);
+  std::fwrite(header, sizeof header, 1, cs.pfileNdx);
+  std::fwrite(desc, sizeof desc, 1, cs.pfileNdx);
   const OwnedFile list(std::fopen(listPath.c_str(), "rb"));
   if (list == nullptr) std::abort();
   try {
-    CompileNodelist(&d, list.get());
+    CompileNodelist(cs, &d, list.get());
   } catch (const FatalEnd&) {
     return false;
   }
-  EncodeIndexHeader(Index.header, header);
+  EncodeIndexHeader(indexHeader, header);
   EncodeNodelistDesc(d, desc);
-  std::fseek(Index.pfileNdx, 0, SEEK_SET);
-  std::fwrite(header, sizeof header, 1, Index.pfileNdx);
-  std::fwrite(desc, sizeof desc, 1, Index.pfileNdx);
-  std::fclose(Index.pfileNdx);
-  Index.pfileNdx = nullptr;
+  std::fseek(cs.pfileNdx, 0, SEEK_SET);
+  std::fwrite(header, sizeof header, 1, cs.pfileNdx);
+  std::fwrite(desc, sizeof desc, 1, cs.pfileNdx);
   return true;
 }
 

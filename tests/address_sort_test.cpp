@@ -21,14 +21,14 @@ class AddressSort : public CompilerRunTest {
  protected:
   void Add(const NetAddr& addr, const std::string& name) {
     Parse.current = addr;
-    ASSERT_TRUE(AddNode(&desc_, name.c_str(), 0, 0));
+    ASSERT_TRUE(AddNode(HashTab, &desc_, Parse.current, name.c_str(), 0, 0));
   }
 
   // The entries' filing numbers in the order the sort gives the address
   // index, and in the order the definition gives.
   void ExpectDefinedOrder() {
-    SortBucketEntries();
-    const EntryTable& t = ::HashTab.Filed;
+    SortBucketEntries(HashTab);
+    const EntryTable& t = HashTab.Filed;
     std::vector<uint32_t> sorted, expected(t.cEntries);
     for (uint32_t i = 0; i < t.cEntries; ++i) sorted.push_back(t.room.nodeOrder[t.room.addrOrder[i]]);
     for (uint32_t i = 0; i < t.cEntries; ++i) expected[i] = i;

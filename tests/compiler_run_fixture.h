@@ -1,24 +1,22 @@
-// A clean run state with the index header and the name hash table set up as
-// the driver sets them up, for direct calls into the compiler.
+// The compiler's state as the driver sets it up (the index header, the name
+// hash table's buckets), for direct calls into the compiler. Each test has
+// its own; nothing is left behind for the next.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "compiler/compiler_state.h"
 #include "compiler/name_hash.h"
 #include "driver/run_state.h"
-#include "index/index_settings.h"
-#include "util/progress.h"
-#include "util/run_mode.h"
 #include "support/memory.h"
 
 class CompilerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
-    ::Index.header = MakeDefaultIndexHeader();
-    ::HashTab.HashTable = static_cast<HashBucket*>(
-        MemAlloc(static_cast<uint32_t>(::HashTab.HashSize * sizeof(HashBucket)), MEM_ZERO));
-    ASSERT_NE(::HashTab.HashTable, nullptr);
+    header_ = MakeDefaultIndexHeader();
+    cs_.pHeader = &header_;
+    ASSERT_TRUE(AllocateHashTable(cs_.HashTab));
     desc_.cHashSize = HASH_SIZE;
   }
   void TearDown() override {
@@ -26,5 +24,9 @@ class CompilerRunTest : public ::testing::Test {
     ResetRunState();
   }
 
+  IndexHeader header_ = {};
+  CompilerState cs_;
+  HashTableState& HashTab = cs_.HashTab;
+  ParseState& Parse = cs_.Parse;
   NodelistDesc desc_ = {};
 };

@@ -359,14 +359,14 @@ class LineParserUnit : public CompilerRunTest {
 TEST_F(LineParserUnit, NothingBeyondTheLineIsRead) {
   // The buffer holds the rest of an earlier, longer line after the terminator.
   char buffer[] = ",2,Short\n\0Loc\0Stale Name\0";
-  EXPECT_TRUE(ParseNodelistLine(&desc_, 0, buffer, 100));
+  EXPECT_TRUE(ParseNodelistLine(cs_, &desc_, 0, buffer, 100));
   EXPECT_EQ(desc_.cNodes, 1u);
-  const std::vector<NodeEntry> bucket = EntriesOfBucket(0);
+  const std::vector<NodeEntry> bucket = EntriesOfBucket(HashTab, 0);
   ASSERT_EQ(bucket.size(), 1u);
   EXPECT_EQ(bucket[0].chName, 0);
   EXPECT_EQ(bucket[0].offLine, 100u);
   EXPECT_EQ(bucket[0].addr.node, 2);
-  EXPECT_EQ(::HashTab.HashTable[HashName("Stale Name", HASH_SIZE)].count, 0);
+  EXPECT_EQ(HashTab.HashTable[HashName("Stale Name", HASH_SIZE)].count, 0);
 }
 
 TEST_F(LineParserUnit, UnknownKeywordLeavesTheStateAlone) {
@@ -374,7 +374,7 @@ TEST_F(LineParserUnit, UnknownKeywordLeavesTheStateAlone) {
   Parse.lineNumber = 41;
   char buffer[] = "Zonk,7,S,L,Name\n";
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(ParseNodelistLine(&desc_, 0, buffer, 0));
+  EXPECT_FALSE(ParseNodelistLine(cs_, &desc_, 0, buffer, 0));
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a! Unknown node type in line 41\n");
   EXPECT_EQ(AddrText(Parse.current), "2:345/0.0");

@@ -71,11 +71,11 @@ TEST_F(MalformedLines, TheLineParserTakesAnyLine) {
     char buffer[NODELIST_LINE_MAX + 1];
     std::memcpy(buffer, line.data(), line.size());
     buffer[line.size()] = '\0';
-    ParseNodelistLine(&desc_, static_cast<uint16_t>(noise.Number(2)), buffer, static_cast<uint32_t>(i));
+    ParseNodelistLine(cs_, &desc_, static_cast<uint16_t>(noise.Number(2)), buffer, static_cast<uint32_t>(i));
   }
   testing::internal::GetCapturedStdout();
   uint32_t filed = 0;
-  for (uint16_t b = 0; b < ::HashTab.HashSize; ++b) filed += ::HashTab.HashTable[b].count;
+  for (uint16_t b = 0; b < HashTab.HashSize; ++b) filed += HashTab.HashTable[b].count;
   EXPECT_EQ(filed, desc_.cNodes);
 }
 

@@ -55,13 +55,13 @@ class NameHashTable : public CompilerRunTest {
  protected:
   bool Add(const NetAddr& addr, const char* name, uint16_t wType = 0, uint32_t offLine = 0) {
     Parse.current = addr;
-    return AddNode(&desc_, name, wType, offLine);
+    return AddNode(HashTab, &desc_, Parse.current, name, wType, offLine);
   }
   const HashBucket& Bucket(const char* name) const {
-    return ::HashTab.HashTable[HashName(name, HASH_SIZE)];
+    return HashTab.HashTable[HashName(name, HASH_SIZE)];
   }
   std::vector<NodeEntry> Entries(const char* name) const {
-    return EntriesOfBucket(HashName(name, HASH_SIZE));
+    return EntriesOfBucket(HashTab, HashName(name, HASH_SIZE));
   }
 };
 
@@ -84,8 +84,8 @@ TEST_F(NameHashTable, AddNodeFillsTheEntry) {
   EXPECT_EQ(cyr[0].chName, 0xA0);  // not upper-cased to 0x80
   EXPECT_EQ(cyr[0].bType, 0x08);
 
-  ASSERT_EQ(::HashTab.HashTable[0].count, 1);
-  const std::vector<NodeEntry> empty = EntriesOfBucket(0);
+  ASSERT_EQ(HashTab.HashTable[0].count, 1);
+  const std::vector<NodeEntry> empty = EntriesOfBucket(HashTab, 0);
   ASSERT_EQ(empty.size(), 1u);
   EXPECT_EQ(empty[0].chName, 0);
   EXPECT_EQ(empty[0].bType, 0x04);
@@ -97,7 +97,7 @@ TEST_F(NameHashTable, SortBucketsOrdersEachBucketByAddress) {
   Add({1, 1, 1, 0}, "Sysop Name", 0, 30);
   Add({1, 1, 1, 5}, "Sysop Name", 0, 40);
   testing::internal::CaptureStdout();
-  SortBuckets();
+  SortBuckets(HashTab);
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sorting nodes...\r");
 
@@ -114,12 +114,12 @@ TEST_F(NameHashTable, SortBucketsOrdersEachBucketByAddress) {
 
 TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
   for (uint16_t i = 0; i < 300; ++i) Add({2, 1, i, 0}, ("Sysop " + std::to_string(i)).c_str());
-  ReleaseBuckets();
+  ReleaseBuckets(HashTab);
   for (uint16_t b = 0; b < HASH_SIZE; ++b) {
-    ASSERT_EQ(::HashTab.HashTable[b].count, 0) << "bucket " << b;
+    ASSERT_EQ(HashTab.HashTable[b].count, 0) << "bucket " << b;
   }
-  EXPECT_EQ(::HashTab.Filed.cEntries, 0u);
-  EXPECT_EQ(::HashTab.Filed.entries, nullptr);
+  EXPECT_EQ(HashTab.Filed.cEntries, 0u);
+  EXPECT_EQ(HashTab.Filed.entries, nullptr);
 }
 
 TEST_F(NameHashTable, ALargeTableGrowsInPlace) {
@@ -134,15 +134,15 @@ TEST_F(NameHashTable, ALargeTableGrowsInPlace) {
     return s;
   };
   ASSERT_TRUE(Add({2, 1, 1000, 0}, name(0).c_str(), 0, 0));
-  const FiledEntry* first = ::HashTab.Filed.entries;
+  const FiledEntry* first = HashTab.Filed.entries;
   for (uint32_t i = 1; i < kCount; ++i) {
     ASSERT_TRUE(Add({2, static_cast<uint16_t>(1 + i / 1000), static_cast<uint16_t>(1000 - i % 1000), 0},
                     name(i).c_str(), 0, i))
         << i;
   }
-  EXPECT_EQ(::HashTab.Filed.entries, first);
-  SortBucketEntries();
-  const EntryTable& t = ::HashTab.Filed;
+  EXPECT_EQ(HashTab.Filed.entries, first);
+  SortBucketEntries(HashTab);
+  const EntryTable& t = HashTab.Filed;
   ASSERT_EQ(t.cEntries, kCount);
   std::vector<bool> seen(kCount);
   for (uint32_t i = 0; i < kCount; ++i) {
@@ -177,19 +177,19 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
   ASSERT_LT(node, 60000u);
   EXPECT_EQ(out, "* Insufficient memory to process: Sysop " + std::to_string(node) + ", 2:345/" +
                      std::to_string(node) + ".0\n");
-  EXPECT_EQ(::HashTab.Filed.cEntries, node - 1);
+  EXPECT_EQ(HashTab.Filed.cEntries, node - 1);
   EXPECT_EQ(desc_.cNodes, node - 1);
   uint32_t cCounted = 0;
-  for (uint16_t b = 0; b < HASH_SIZE; ++b) cCounted += ::HashTab.HashTable[b].count;
+  for (uint16_t b = 0; b < HASH_SIZE; ++b) cCounted += HashTab.HashTable[b].count;
   EXPECT_EQ(cCounted, node - 1) << "the refused entry is not counted";
-  for (uint32_t i = 0; i < ::HashTab.Filed.cEntries; ++i) {
-    ASSERT_EQ(::HashTab.Filed.entries[i].entry.addr.node, i + 1);
-    ASSERT_EQ(::HashTab.Filed.entries[i].entry.offLine, 100u * (i + 1));
+  for (uint32_t i = 0; i < HashTab.Filed.cEntries; ++i) {
+    ASSERT_EQ(HashTab.Filed.entries[i].entry.addr.node, i + 1);
+    ASSERT_EQ(HashTab.Filed.entries[i].entry.offLine, 100u * (i + 1));
   }
   // With memory back the same node is filed after the others.
   const std::string name = "Sysop " + std::to_string(node);
   EXPECT_TRUE(Add({2, 345, static_cast<uint16_t>(node), 0}, name.c_str(), 0, 100 * node));
-  EXPECT_EQ(::HashTab.Filed.cEntries, node);
+  EXPECT_EQ(HashTab.Filed.cEntries, node);
   const std::vector<NodeEntry> last = Entries(name.c_str());
   ASSERT_FALSE(last.empty());
   EXPECT_EQ(last.back().addr.node, node);
@@ -203,16 +203,16 @@ TEST_F(NameHashTable, MemoryShortageOnTheFirstEntry) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "* Insufficient memory to process: Sysop Name, 2:5020/7.1\n");
   EXPECT_EQ(Bucket("Sysop Name").count, 0);
-  EXPECT_EQ(::HashTab.Filed.cEntries, 0u);
+  EXPECT_EQ(HashTab.Filed.cEntries, 0u);
   EXPECT_EQ(desc_.cNodes, 0u);
 }
 
 TEST_F(NameHashTable, ANameFieldIsHashedWithItsUnderscoresAsBlanks) {
   const std::string field = "ann_smith";
   Parse.current = {2, 345, 6, 0};
-  ASSERT_TRUE(AddNodeField(&desc_, field.data(), field.size(), field.size(), 0, 1));
+  ASSERT_TRUE(AddNodeField(HashTab, &desc_, Parse.current, field.data(), field.size(), field.size(), 0, 1));
   Parse.current = {2, 345, 7, 0};
-  ASSERT_TRUE(AddNodeField(&desc_, "_x", 2, 2, 0, 2));
+  ASSERT_TRUE(AddNodeField(HashTab, &desc_, Parse.current, "_x", 2, 2, 0, 2));
   ASSERT_EQ(Entries("ann smith").size(), 1u);
   const std::vector<NodeEntry> blank = Entries(" x");
   ASSERT_EQ(blank.size(), 1u);
