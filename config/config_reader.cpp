@@ -7,7 +7,6 @@
 
 #include "config/nodelist_select.h"
 #include "config/zone_filter.h"
-#include "index/index_settings.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
 #include "util/assertion.h"
@@ -19,15 +18,13 @@
 #include "util/platform/shared_open.h"
 #include "util/text_number.h"
 
-ConfigReaderState ConfigReader;
-
 namespace {
 
 constexpr const char* kUnit = UNIT_CONFIG;
 
 struct ConfigKeyword {
   const char* pszKey;
-  void (*pfnHandler)(const char* psz);
+  void (*pfnHandler)(ConfigState& cfg, const char* psz);
 };
 
 const ConfigKeyword kConfigKeywords[] = {
@@ -46,7 +43,7 @@ void ShowZoneLine(const char* pszLabel, uint16_t cZones, const uint16_t* aZones)
 }
 
 // Splits one line into keyword and argument and dispatches it.
-void HandleLine(char* pszLine) {
+void HandleLine(ConfigState& cfg, char* pszLine) {
   // Trailing white space goes, then leading white space is skipped.
   size_t len = std::strlen(pszLine);
   while (len > 0 && IsSpaceChar(pszLine[len - 1])) pszLine[--len] = '\0';
@@ -56,12 +53,12 @@ void HandleLine(char* pszLine) {
   while (*p != '\0' && !IsSpaceChar(*p)) ++p;
   while (*p != '\0' && IsSpaceChar(*p)) *p++ = '\0';
   UpcaseString(pszKey);
-  DispatchConfigKeyword(pszKey, p);
+  DispatchConfigKeyword(cfg, pszKey, p);
 }
 
 }  // namespace
 
-void ConfigLineError(const char* pszFormat, ...) {
+void ConfigLineError(const ConfigState& cfg, const char* pszFormat, ...) {
   if (!CHECK_PRE(pszFormat != NULL)) return;
   va_list args;
   va_start(args, pszFormat);
@@ -73,29 +70,29 @@ void ConfigLineError(const char* pszFormat, ...) {
   std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
   if (n > 0) std::vsnprintf(text.data(), text.size() + 1, pszFormat, args);
   va_end(args);
-  ShowMessage("! Line %u: %s", static_cast<unsigned>(ConfigReader.lineNumber), text.c_str());
+  ShowMessage("! Line %u: %s", static_cast<unsigned>(cfg.ConfigReader.lineNumber), text.c_str());
 }
 
-void ConfigNoMemory(const char* psz) {
-  ConfigLineError("insufficient memory (%s)\n", psz ? psz : "");
+void ConfigNoMemory(const ConfigState& cfg, const char* psz) {
+  ConfigLineError(cfg, "insufficient memory (%s)\n", psz ? psz : "");
   FatalExit();
 }
 
-void DispatchConfigKeyword(const char* pszKey, const char* psz) {
+void DispatchConfigKeyword(ConfigState& cfg, const char* pszKey, const char* psz) {
   const bool fKey = CHECK_PRE(pszKey != NULL);
   const bool fArg = CHECK_PRE(psz != NULL);
   if (!fKey || !fArg) return;
   for (const ConfigKeyword& row : kConfigKeywords) {
     if (X_STRCMP(pszKey, row.pszKey) == 0) {
-      row.pfnHandler(psz);
+      row.pfnHandler(cfg, psz);
       return;
     }
   }
   if (pszKey[0] == ';' || pszKey[0] == '%') return;  // a comment
-  ConfigLineError("unknown keyword: '%s'\n", pszKey);
+  ConfigLineError(cfg, "unknown keyword: '%s'\n", pszKey);
 }
 
-void ReadConfigFile(const char* pszCfgFile) {
+void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile) {
   if (!CHECK_PRE(pszCfgFile != NULL)) return;
   OwnedFile file(OpenShared(pszCfgFile, "rt", SH_DENYWR));
   if (file == nullptr) {
@@ -103,24 +100,24 @@ void ReadConfigFile(const char* pszCfgFile) {
     FatalExit();
   }
   std::printf("Scanning file: %s\n", pszCfgFile);
-  X_MEMSET(ConfigReader.szLine, 0, sizeof ConfigReader.szLine);
+  X_MEMSET(cfg.ConfigReader.szLine, 0, sizeof cfg.ConfigReader.szLine);
 
   DosTextReader reader(file.get(), 16 * 1024);
   for (;;) {
-    ++ConfigReader.lineNumber;
+    ++cfg.ConfigReader.lineNumber;
     if (!reader.ReadLine()) break;
     // Only the physical length decides whether a line is too long.
     const uint64_t cchText = reader.PhysicalLength() - (reader.EndsWithLineFeed() ? 1 : 0);
     if (cchText > CONFIG_LINE_MAX) {
-      ConfigLineError("line is too long: '%s'\n", pszCfgFile);
+      ConfigLineError(cfg, "line is too long: '%s'\n", pszCfgFile);
       FatalExit();
     }
     // The text ends at its line feed, or at a NUL byte inside it.
     const std::string_view body = reader.Body();
     const size_t cch = strnlen(body.data(), body.size());
-    std::memcpy(ConfigReader.szLine, body.data(), cch);
-    ConfigReader.szLine[cch] = '\0';
-    HandleLine(ConfigReader.szLine);
+    std::memcpy(cfg.ConfigReader.szLine, body.data(), cch);
+    cfg.ConfigReader.szLine[cch] = '\0';
+    HandleLine(cfg, cfg.ConfigReader.szLine);
   }
   if (reader.Error()) {
     ShowMessage("! Can't read file: %s\n", pszCfgFile);
@@ -129,12 +126,12 @@ void ReadConfigFile(const char* pszCfgFile) {
   file.reset();
 
   if (IsVerbose()) {
-    ShowZoneLine("Include zones:", Index.header.cIncludeZone, Index.header.aIncludeZone);
-    ShowZoneLine("Exclude zones:", Index.header.cExcludeZone, Index.header.aExcludeZone);
+    ShowZoneLine("Include zones:", cfg.Index.header.cIncludeZone, cfg.Index.header.aIncludeZone);
+    ShowZoneLine("Exclude zones:", cfg.Index.header.cExcludeZone, cfg.Index.header.aExcludeZone);
   }
 }
 
-void CfgLogFile(const char* psz) {
+void CfgLogFile(ConfigState& cfg, const char* psz) {
   if (!CHECK_PRE(psz != NULL)) return;
   char szWork[PATH_WORK_SIZE];
   const uint32_t cch = static_cast<uint32_t>(std::strlen(psz));
@@ -143,30 +140,31 @@ void CfgLogFile(const char* psz) {
     // No log under a path that cannot be made whole; a log already open
     // under an earlier LOGFILE line still receives the message.
     Log.szLogPath[0] = '\0';
-    ConfigLineError("invalid log file path: '%s'\n", szWork);
+    ConfigLineError(cfg, "invalid log file path: '%s'\n", szWork);
   }
 }
 
-void CfgDebug(const char* psz) {
+void CfgDebug(ConfigState& cfg, const char* psz) {
+  (void)cfg;
   (void)psz;
   Mode.RunFlags |= RUN_VERBOSE | RUN_DEBUG;
 }
 
-void CfgNodeIndex(const char* psz) {
+void CfgNodeIndex(ConfigState& cfg, const char* psz) {
   if (!CHECK_PRE(psz != NULL)) return;
   const char* p = psz;
   while (*p != '\0' && !IsSpaceChar(*p)) ++p;
   const size_t cchPath = static_cast<size_t>(p - psz);
   if (cchPath >= PATH_SIZE - 1) {
-    ConfigLineError("Index file path is too long: '%s'\n", psz);
+    ConfigLineError(cfg, "Index file path is too long: '%s'\n", psz);
     FatalExit();
   }
-  if (SkipSpace(&p) != '\0') Index.OpenAttempts = AtoiLow16(p);
+  if (SkipSpace(&p) != '\0') cfg.Index.OpenAttempts = AtoiLow16(p);
 
   char szWork[PATH_WORK_SIZE];
-  WrittenFileName(Index.IndexFileName, psz, static_cast<uint32_t>(cchPath), ".NDX");
-  if (!CompleteUserPath(Index.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
-    ConfigLineError("invalid index file path: '%s'\n", szWork);
+  WrittenFileName(cfg.Index.IndexFileName, psz, static_cast<uint32_t>(cchPath), ".NDX");
+  if (!CompleteUserPath(cfg.Index.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
+    ConfigLineError(cfg, "invalid index file path: '%s'\n", szWork);
     FatalExit();
   }
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "config/config_reader.h"
-#include "index/index_settings.h"
 #include "support/checked.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
@@ -13,8 +12,6 @@
 #include "util/platform/file_info.h"
 #include "util/platform/full_path.h"
 #include "util/text_number.h"
-
-ListChoiceState ListChoices;
 
 namespace {
 
@@ -30,12 +27,12 @@ struct ChosenFile {
 
 // Chooses the file that szPath (a full path; without its extension for a
 // series) means now and completes szPath to it. Failures end the run.
-void ChooseListFile(char* szPath, bool fSeries, const char* pszType, ChosenFile* pChosen) {
+void ChooseListFile(const ConfigState& cfg, char* szPath, bool fSeries, const char* pszType, ChosenFile* pChosen) {
   ChosenFile& chosen = *pChosen;
   DirFindRecord record;
   if (!fSeries) {
     if (!DirFindFirst(szPath, &record)) {
-      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
+      ConfigLineError(cfg, "%s file not found: '%s'\n", pszType, szPath);
       FatalExit();
     }
     chosen.wDate = record.wDate;
@@ -46,7 +43,7 @@ void ChooseListFile(char* szPath, bool fSeries, const char* pszType, ChosenFile*
     char* pchExt = szPath + std::strlen(szPath);
     X_STRCAT(szPath, kSeriesPattern);
     if (!DirFindFirst(szPath, &record)) {
-      ConfigLineError("%s file not found: '%s'\n", pszType, szPath);
+      ConfigLineError(cfg, "%s file not found: '%s'\n", pszType, szPath);
       FatalExit();
     }
     char szChosenExt[8] = {};
@@ -61,20 +58,20 @@ void ChooseListFile(char* szPath, bool fSeries, const char* pszType, ChosenFile*
       }
     } while (DirFindNext(&record));
     if (chosen.cbSize == 0) {
-      ConfigLineError("no matching %s files: '%s'\n", pszType, szPath);
+      ConfigLineError(cfg, "no matching %s files: '%s'\n", pszType, szPath);
       FatalExit();
     }
     std::memcpy(pchExt, szChosenExt, 4);
   }
   if (chosen.cbSize > kMaxNodelistSize) {
-    ConfigLineError("%s file is too large (2 GiB or more): '%s'\n", pszType, szPath);
+    ConfigLineError(cfg, "%s file is too large (2 GiB or more): '%s'\n", pszType, szPath);
     FatalExit();
   }
   // Only a plain file has a fixed content to index; a pipe or a device
   // would be read without end.
   FileInfo info;
   if (!GetFileInfo(szPath, &info) || !info.fRegular) {
-    ConfigLineError("%s file is not a regular file: '%s'\n", pszType, szPath);
+    ConfigLineError(cfg, "%s file is not a regular file: '%s'\n", pszType, szPath);
     FatalExit();
   }
 }
@@ -90,7 +87,7 @@ const char* GetNumericExtension(const char* pszFile) {
   return nullptr;
 }
 
-NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
+NodelistDesc* AddNodelistFile(ConfigState& cfg, const char* psz, const char* pszType) {
   const bool fText = CHECK_PRE(psz != NULL);
   const bool fType = CHECK_PRE(pszType != NULL);
   if (!fText || !fType) FatalExit();
@@ -99,7 +96,7 @@ NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
   while (*p != '\0' && !IsSpaceChar(*p)) ++p;
   const size_t cchPath = static_cast<size_t>(p - psz);
   if (cchPath >= PATH_SIZE - 1) {
-    ConfigLineError("%s path is too long: '%s'\n", pszType, psz);
+    ConfigLineError(cfg, "%s path is too long: '%s'\n", pszType, psz);
     FatalExit();
   }
   const uint16_t wDefZone = SkipSpace(&p) != '\0' ? AtoiLow16(p) : 0;
@@ -110,63 +107,63 @@ NodelistDesc* AddNodelistFile(const char* psz, const char* pszType) {
   // A name with wildcards could be searched but never opened later.
   const bool fWildcards = std::strpbrk(szPath, "*?") != nullptr;
   if (!GetFullPath(szPath, szPath)) {
-    if (IsFullPathTooLong(szPath)) ConfigLineError("%s path is too long: '%s'\n", pszType, psz);
-    else ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
+    if (IsFullPathTooLong(szPath)) ConfigLineError(cfg, "%s path is too long: '%s'\n", pszType, psz);
+    else ConfigLineError(cfg, "invalid %s file path: '%s'\n", pszType, szPath);
     FatalExit();
   }
   if (fWildcards) {
-    ConfigLineError("invalid %s file path: '%s'\n", pszType, szPath);
+    ConfigLineError(cfg, "invalid %s file path: '%s'\n", pszType, szPath);
     FatalExit();
   }
   const bool fSeries = (SplitPath(szPath, nullptr, nullptr, nullptr, nullptr) & SPLIT_EXTENSION) == 0;
   const size_t cchFull = std::strlen(szPath) + (fSeries ? std::strlen(kSeriesPattern) : 0);
   if (cchFull > DESC_PATH_SIZE - 1) {
-    ConfigLineError("%s path is too long: '%s'\n", pszType, psz);
+    ConfigLineError(cfg, "%s path is too long: '%s'\n", pszType, psz);
     FatalExit();
   }
 
   // The pattern is kept so that the file can be chosen again later.
-  ListChoices.choices.push_back(ListChoice{szPath, fSeries, ConfigReader.lineNumber, pszType});
+  cfg.ListChoices.choices.push_back(ListChoice{szPath, fSeries, cfg.ConfigReader.lineNumber, pszType});
   ChosenFile chosen;
-  ChooseListFile(szPath, fSeries, pszType, &chosen);
-  if (Index.header.cDesc == 0xFFFF) {
-    ConfigLineError("too many %s files\n", pszType);
+  ChooseListFile(cfg, szPath, fSeries, pszType, &chosen);
+  if (cfg.Index.header.cDesc == 0xFFFF) {
+    ConfigLineError(cfg, "too many %s files\n", pszType);
     FatalExit();
   }
 
   auto* pnode = reinterpret_cast<DescNode*>(NodeAlloc(sizeof(DescNode)));
-  if (pnode == nullptr) ConfigNoMemory("ndl");
+  if (pnode == nullptr) ConfigNoMemory(cfg, "ndl");
   NodelistDesc* pndl = &pnode->desc;
   std::memcpy(pndl->szPath, szPath, std::strlen(szPath));
   pndl->wFileDate = chosen.wDate;
   pndl->wFileTime = chosen.wTime;
   pndl->cbFile = static_cast<uint32_t>(chosen.cbSize);
   pndl->wDefZone = wDefZone;
-  ListInsert(&Index.DescList, &pnode->links, LIST_TAIL);
-  ++Index.header.cDesc;
+  ListInsert(&cfg.Index.DescList, &pnode->links, LIST_TAIL);
+  ++cfg.Index.header.cDesc;
   return pndl;
 }
 
-void CfgNodelist(const char* psz) {
-  NodelistDesc* pndl = AddNodelistFile(psz, "nodelist");
+void CfgNodelist(ConfigState& cfg, const char* psz) {
+  NodelistDesc* pndl = AddNodelistFile(cfg, psz, "nodelist");
   pndl->wFlags &= static_cast<uint16_t>(~DESC_POINTLIST);
 }
 
-void CfgPointlist(const char* psz) {
-  NodelistDesc* pndl = AddNodelistFile(psz, "pointlist");
+void CfgPointlist(ConfigState& cfg, const char* psz) {
+  NodelistDesc* pndl = AddNodelistFile(cfg, psz, "pointlist");
   pndl->wFlags |= DESC_POINTLIST;
 }
 
-void RechooseListFiles() {
-  const uint32_t lineNumber = ConfigReader.lineNumber;
+void RechooseListFiles(ConfigState& cfg) {
+  const uint32_t lineNumber = cfg.ConfigReader.lineNumber;
   size_t k = 0;
-  for (ListNode* p = Index.DescList; p != nullptr && k < ListChoices.choices.size(); p = p->pNext, ++k) {
-    const ListChoice& choice = ListChoices.choices[k];
-    ConfigReader.lineNumber = choice.lineNumber;  // failures name the line, as at the first choice
+  for (ListNode* p = cfg.Index.DescList; p != nullptr && k < cfg.ListChoices.choices.size(); p = p->pNext, ++k) {
+    const ListChoice& choice = cfg.ListChoices.choices[k];
+    cfg.ConfigReader.lineNumber = choice.lineNumber;  // failures name the line, as at the first choice
     char szPath[PATH_SIZE] = {};
     std::memcpy(szPath, choice.pattern.data(), choice.pattern.size());
     ChosenFile chosen;
-    ChooseListFile(szPath, choice.fSeries, choice.pszType, &chosen);
+    ChooseListFile(cfg, szPath, choice.fSeries, choice.pszType, &chosen);
     NodelistDesc* pndl = DescOf(p);
     std::memset(pndl->szPath, 0, DESC_PATH_SIZE);
     std::memcpy(pndl->szPath, szPath, std::strlen(szPath));
@@ -174,5 +171,5 @@ void RechooseListFiles() {
     pndl->wFileTime = chosen.wTime;
     pndl->cbFile = static_cast<uint32_t>(chosen.cbSize);
   }
-  ConfigReader.lineNumber = lineNumber;
+  cfg.ConfigReader.lineNumber = lineNumber;
 }

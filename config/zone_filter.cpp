@@ -3,7 +3,6 @@
 #include <string>
 
 #include "config/config_reader.h"
-#include "index/index_settings.h"
 #include "util/assertion.h"
 #include "util/char_tables.h"
 #include "util/path_ops.h"
@@ -26,7 +25,7 @@ bool ParseZoneWord(const std::string& word, uint16_t* pwZone) {
 }
 }  // namespace
 
-uint16_t ParseZoneList(const char* psz, uint16_t* aZone) {
+uint16_t ParseZoneList(const ConfigState& cfg, const char* psz, uint16_t* aZone) {
   const bool fText = CHECK_PRE(psz != NULL);
   const bool fList = CHECK_PRE(aZone != NULL);
   if (!fList) return 0;
@@ -40,12 +39,12 @@ uint16_t ParseZoneList(const char* psz, uint16_t* aZone) {
     while (*p != '\0' && !IsSpaceChar(*p)) ++p;
     const std::string word(start, p);
     if (n >= MAX_ZONES) {
-      ConfigLineError("Too many zones: '%s'\n", word.c_str());
+      ConfigLineError(cfg, "Too many zones: '%s'\n", word.c_str());
       FatalExit();
     }
     uint16_t wZone = 0;
     if (!ParseZoneWord(word, &wZone)) {
-      ConfigLineError("Invalid zone: '%s'\n", word.c_str());
+      ConfigLineError(cfg, "Invalid zone: '%s'\n", word.c_str());
       FatalExit();
     }
     aZone[n++] = wZone;
@@ -53,10 +52,10 @@ uint16_t ParseZoneList(const char* psz, uint16_t* aZone) {
   return n;
 }
 
-void CfgIncludeZones(const char* psz) {
-  Index.header.cIncludeZone = ParseZoneList(psz, Index.header.aIncludeZone);
+void CfgIncludeZones(ConfigState& cfg, const char* psz) {
+  cfg.Index.header.cIncludeZone = ParseZoneList(cfg, psz, cfg.Index.header.aIncludeZone);
 }
 
-void CfgExcludeZones(const char* psz) {
-  Index.header.cExcludeZone = ParseZoneList(psz, Index.header.aExcludeZone);
+void CfgExcludeZones(ConfigState& cfg, const char* psz) {
+  cfg.Index.header.cExcludeZone = ParseZoneList(cfg, psz, cfg.Index.header.aExcludeZone);
 }

@@ -11,7 +11,7 @@
 #include "compiler/section_writer.h"
 #include "config/nodelist_select.h"
 #include "driver/list_inputs.h"
-#include "index/index_settings.h"
+#include "driver/index_settings.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
 #include "support/memory.h"
@@ -33,25 +33,25 @@ constexpr const char* kUnit = UNIT_DRIVER;
 constexpr size_t kWriteBufferSize = 256 * 1024;
 
 // The descriptors of the list, in list order.
-std::vector<NodelistDesc*> DescriptorsInOrder() {
+std::vector<NodelistDesc*> DescriptorsInOrder(IndexSettings& Index) {
   std::vector<NodelistDesc*> v;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) v.push_back(DescOf(p));
   return v;
 }
 
-void CloseIndex() {
+void CloseIndex(IndexSettings& Index) {
   if (Index.pfileNdx != nullptr) std::fclose(Index.pfileNdx);
   Index.pfileNdx = nullptr;
 }
 
-[[noreturn]] void BuildFailure(const char* pszFormat) {
+[[noreturn]] void BuildFailure(IndexSettings& Index, const char* pszFormat) {
   ShowMessage(pszFormat, Index.IndexPath);
   FatalExit();
 }
 
-bool WriteAllDescriptors(FILE* pfile) {
+bool WriteAllDescriptors(IndexSettings& Index, FILE* pfile) {
   uint8_t record[NODELIST_DESC_SIZE];
-  for (const NodelistDesc* pndl : DescriptorsInOrder()) {
+  for (const NodelistDesc* pndl : DescriptorsInOrder(Index)) {
     EncodeNodelistDesc(*pndl, record);
     if (std::fwrite(record, NODELIST_DESC_SIZE, 1, pfile) != 1) return false;
   }
@@ -62,22 +62,22 @@ bool WriteAllDescriptors(FILE* pfile) {
 // provisional header and the descriptors as they stand. Until the real header
 // is written the file matches no configuration, so a build that ends early is
 // redone by the next run. Returns where the descriptors begin.
-long WriteIndexStart(FILE* pfileNdx) {
+long WriteIndexStart(IndexSettings& Index, FILE* pfileNdx) {
   if (!TruncateFile(pfileNdx)) {
     ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
   }
   const uint8_t zeroHeader[INDEX_HEADER_SIZE] = {};
-  if (std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) BuildFailure("! Can't write: %s (header)\n");
+  if (std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) BuildFailure(Index, "! Can't write: %s (header)\n");
   const long offDesc = std::ftell(pfileNdx);
-  if (offDesc < 0) BuildFailure("! Can't ftell: %s (nodedesc)\n");
-  if (!WriteAllDescriptors(pfileNdx)) BuildFailure("! Can't write: %s (nodedescr)\n");
+  if (offDesc < 0) BuildFailure(Index, "! Can't ftell: %s (nodedesc)\n");
+  if (!WriteAllDescriptors(Index, pfileNdx)) BuildFailure(Index, "! Can't write: %s (nodedescr)\n");
   return offDesc;
 }
 
 // Reads cDesc descriptor records at cbHeader into a block of its own;
 // null after a reported failure.
-uint8_t* ReadDescriptorBlock(FILE* pfile, const IndexHeader& header, bool fReport = true) {
+uint8_t* ReadDescriptorBlock(IndexSettings& Index, FILE* pfile, const IndexHeader& header, bool fReport = true) {
   const uint32_t cb = static_cast<uint32_t>(header.cDesc) * NODELIST_DESC_SIZE;
   auto* block = static_cast<uint8_t*>(MemAlloc(cb, 0));
   if (block == nullptr) {
@@ -127,7 +127,7 @@ bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* bl
 
 // True when the open index matches the configuration and is complete. With
 // fReport, a descriptor block that cannot be had is reported.
-bool IndexMatches(FILE* pfile, uint16_t HashSize, bool fReport) {
+bool IndexMatches(IndexSettings& Index, FILE* pfile, uint16_t HashSize, bool fReport) {
   uint8_t fileHeader[INDEX_HEADER_SIZE];
   uint8_t wantHeader[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, wantHeader);
@@ -135,12 +135,12 @@ bool IndexMatches(FILE* pfile, uint16_t HashSize, bool fReport) {
       X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) != 0) {
     return false;
   }
-  uint8_t* block = ReadDescriptorBlock(pfile, Index.header, fReport);
+  uint8_t* block = ReadDescriptorBlock(Index, pfile, Index.header, fReport);
   if (block == nullptr) return false;
   bool fResult = true;
   uint8_t want[NODELIST_DESC_SIZE];
   size_t k = 0;
-  for (const NodelistDesc* pndl : DescriptorsInOrder()) {
+  for (const NodelistDesc* pndl : DescriptorsInOrder(Index)) {
     EncodeNodelistDesc(*pndl, want);
     const uint8_t* have = block + k++ * NODELIST_DESC_SIZE;
     // Path, date, time and size; then default zone and kind.
@@ -157,9 +157,9 @@ bool IndexMatches(FILE* pfile, uint16_t HashSize, bool fReport) {
 
 // Opens the index for the build, exclusively, without cutting it yet: the
 // decision to build is taken again once the file is held.
-FILE* OpenIndexForBuild() {
-  FILE* pfile = OpenIndex("r+b", SH_DENYRW);
-  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex("wb", SH_DENYRW);
+FILE* OpenIndexForBuild(IndexSettings& Index) {
+  FILE* pfile = OpenIndex(Index, "r+b", SH_DENYRW);
+  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex(Index, "wb", SH_DENYRW);
   if (pfile == nullptr) {
     ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
@@ -174,7 +174,7 @@ FILE* OpenIndexForBuild() {
 
 }  // namespace
 
-const char* IndexFileOnDisk() {
+const char* IndexFileOnDisk(IndexSettings& Index) {
   std::string key = Index.IndexPath;
   key.push_back('\0');
   key += Index.IndexFileName;
@@ -185,10 +185,10 @@ const char* IndexFileOnDisk() {
   return Index.OnDiskPath.c_str();
 }
 
-FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag) {
+FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
   for (uint16_t i = 0;;) {
     bool fConflict = false;
-    FILE* pfile = OpenShared(IndexFileOnDisk(), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
+    FILE* pfile = OpenShared(IndexFileOnDisk(Index), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
     if (pfile != nullptr) return pfile;
     const int err = errno;
     // Only another program's hold on the file passes; a refused permission stays.
@@ -205,39 +205,39 @@ FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag) {
   }
 }
 
-bool IsIndexUpToDate(const CompilerState& cs) {
+bool IsIndexUpToDate(IndexSettings& Index, const CompilerState& cs) {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
   // A pipe or a device is never an index (and could not be read to its end).
   FileInfo info;
-  if (GetFileInfo(IndexFileOnDisk(), &info) && !info.fRegular) return false;
-  pfileNdx = OpenIndex("rb", SH_DENYWR);
+  if (GetFileInfo(IndexFileOnDisk(Index), &info) && !info.fRegular) return false;
+  pfileNdx = OpenIndex(Index, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) return false;
   if (!GetOpenFileInfo(pfileNdx, &info) || !info.fRegular) {
-    CloseIndex();
+    CloseIndex(Index);
     return false;
   }
 
   if (IsDebug()) ShowMessage("Checking file: %s\n", Index.IndexPath);
   else std::printf("Checking file: %s\n", Index.IndexPath);
 
-  const bool fResult = IndexMatches(pfileNdx, cs.HashTab.HashSize, true);
-  CloseIndex();
+  const bool fResult = IndexMatches(Index, pfileNdx, cs.HashTab.HashSize, true);
+  CloseIndex(Index);
   return fResult;
 }
 
-bool BuildIndex(CompilerState& cs, bool fForced) {
+bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool fForced) {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndexForBuild();
+  pfileNdx = OpenIndexForBuild(Index);
 
   // Another run may have built the index while this one waited for it, and
   // a newer issue may have arrived: choose and check again now that nobody
   // else can write the file.
-  RechooseListFiles();
-  RefuseOwnFilesAsLists();
-  if (!fForced && IndexMatches(pfileNdx, cs.HashTab.HashSize, false)) {
-    CloseIndex();
+  RechooseListFiles(cfg);
+  RefuseOwnFilesAsLists(Index);
+  if (!fForced && IndexMatches(Index, pfileNdx, cs.HashTab.HashSize, false)) {
+    CloseIndex(Index);
     return false;
   }
 
@@ -248,33 +248,33 @@ bool BuildIndex(CompilerState& cs, bool fForced) {
 
   // Nothing is cut before every input has opened; each compile reads the
   // stream that holds its file.
-  const std::vector<OwnedFile> lists = OpenListFiles();
+  const std::vector<OwnedFile> lists = OpenListFiles(Index);
   std::setvbuf(pfileNdx, writeBuffer.get(), _IOFBF, kWriteBufferSize);
-  const long offDesc = WriteIndexStart(pfileNdx);
+  const long offDesc = WriteIndexStart(Index, pfileNdx);
   cs.pHeader = &Index.header;
   cs.pfileNdx = pfileNdx;
   cs.pszIndexPath = Index.IndexPath;
   size_t k = 0;
-  for (NodelistDesc* pndl : DescriptorsInOrder()) CompileNodelist(cs, pndl, lists[k++].get());
+  for (NodelistDesc* pndl : DescriptorsInOrder(Index)) CompileNodelist(cs, pndl, lists[k++].get());
   cs.pfileNdx = nullptr;
-  if (std::fflush(pfileNdx) != 0) BuildFailure("! Can't write: %s (index data)\n");
+  if (std::fflush(pfileNdx) != 0) BuildFailure(Index, "! Can't write: %s (index data)\n");
 
   // The completed descriptors, then the header: a valid header means a
   // complete file. Each step is on the disk before the next one starts, so
   // that not even a power loss can leave the header without the rest.
   std::printf("Updating file: %s\n", Index.IndexPath);
-  if (std::fseek(pfileNdx, offDesc, SEEK_SET) != 0) BuildFailure("! Can't fseek: %s (nodedesc)\n");
-  if (!WriteAllDescriptors(pfileNdx) || std::fflush(pfileNdx) != 0) {
-    BuildFailure("! Can't update: %s (nodedesc)\n");
+  if (std::fseek(pfileNdx, offDesc, SEEK_SET) != 0) BuildFailure(Index, "! Can't fseek: %s (nodedesc)\n");
+  if (!WriteAllDescriptors(Index, pfileNdx) || std::fflush(pfileNdx) != 0) {
+    BuildFailure(Index, "! Can't update: %s (nodedesc)\n");
   }
-  if (!SyncFile(pfileNdx)) BuildFailure("! Can't write: %s (index data)\n");
+  if (!SyncFile(pfileNdx)) BuildFailure(Index, "! Can't write: %s (index data)\n");
   uint8_t header[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, header);
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1 ||
       !SyncFileData(pfileNdx)) {
-    BuildFailure("! Can't update: %s (header)\n");
+    BuildFailure(Index, "! Can't update: %s (header)\n");
   }
-  CloseIndex();
+  CloseIndex(Index);
   return true;
 }
 
@@ -290,10 +290,10 @@ void ShowDescLine(const NodelistDesc* pndl, const char* pszText) {
               pndl->wFileTime >> 11, (pndl->wFileTime >> 5) & 0x3Fu, (pndl->wFileTime & 0x1Fu) * 2);
 }
 
-bool ShowIndexInfo() {
+bool ShowIndexInfo(IndexSettings& Index) {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndex("rb", SH_DENYWR);
+  pfileNdx = OpenIndex(Index, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) {
     ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     return false;
@@ -301,7 +301,7 @@ bool ShowIndexInfo() {
   uint8_t raw[INDEX_HEADER_SIZE];
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
     ShowMessage("! Can't read: %s (header)\n", Index.IndexPath);
-    CloseIndex();
+    CloseIndex(Index);
     return true;
   }
   const IndexHeader header = DecodeIndexHeader(raw);
@@ -309,13 +309,13 @@ bool ShowIndexInfo() {
   ShowMessage("Nodelist info: %s\n", Index.IndexPath);
   ShowMessage("Nodelist vers: %u.%02u\n", header.wVersion & 0xFFu, header.wVersion >> 8);
   ShowMessage("Nodelist numb: %u\n", static_cast<unsigned>(header.cDesc));
-  if (uint8_t* block = ReadDescriptorBlock(pfileNdx, header)) {
+  if (uint8_t* block = ReadDescriptorBlock(Index, pfileNdx, header)) {
     for (uint16_t k = 0; k < header.cDesc; ++k) {
       const NodelistDesc desc = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
       ShowDescLine(&desc, "Nodelist file");
     }
     MemFree(block);
   }
-  CloseIndex();
+  CloseIndex(Index);
   return true;
 }

@@ -6,27 +6,29 @@
 #include <cstdio>
 
 #include "compiler/compiler_state.h"
+#include "config/config_state.h"
+#include "driver/index_settings.h"
 #include "index/index_format.h"
 
 // The index's path as the disk spells it (IndexPath names it in messages).
 // Found once for each IndexPath and kept: looking a path up without regard
 // to case reads every folder on the way.
-const char* IndexFileOnDisk();
+const char* IndexFileOnDisk(IndexSettings& Index);
 // Opens the index through the share modes, retrying OpenAttempts times a
 // second apart while another program holds it (a share conflict; a refused
 // permission is final at once). Null on failure, errno telling why.
-FILE* OpenIndex(const char* pszMode, uint16_t wShareFlag);
+FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag);
 
 // True when the existing index matches the configuration and is complete:
 // its sections lie one after another up to the end of the file, and its
 // hash counts add up to its node counts.
-bool IsIndexUpToDate(const CompilerState& cs);
+bool IsIndexUpToDate(IndexSettings& Index, const CompilerState& cs);
 // Holds the index exclusively, chooses the files again and, unless fForced,
 // returns false when the index turns out to be up to date after all.
 // Otherwise opens every input, cuts the index and writes it: provisional
 // header, descriptors, every file's sections, the completed descriptors and
 // last the real header, each on the disk before the next. Ends the run on failure.
-bool BuildIndex(CompilerState& cs, bool fForced);
+bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool fForced);
 // Lists the index header and descriptors (verbose mode).
-bool ShowIndexInfo();
+bool ShowIndexInfo(IndexSettings& Index);
 void ShowDescLine(const NodelistDesc* pndl, const char* pszText);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "driver/index_lifecycle.h"
-#include "index/index_settings.h"
+#include "driver/index_settings.h"
 #include "util/messages.h"
 #include "util/platform/file_info.h"
 #include "util/platform/shared_open.h"
@@ -22,10 +22,10 @@ const char* KindOf(const NodelistDesc* pndl) {
 
 }  // namespace
 
-void RefuseOwnFilesAsLists() {
+void RefuseOwnFilesAsLists(IndexSettings& Index) {
   FileInfo index;
   FileInfo log;
-  const bool fIndex = GetFileInfo(IndexFileOnDisk(), &index);
+  const bool fIndex = GetFileInfo(IndexFileOnDisk(Index), &index);
   const bool fLog = Log.szLogPath[0] != '\0' && GetFileInfo(Log.szLogPath, &log);
   if (!fIndex && !fLog) return;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
@@ -42,7 +42,7 @@ void RefuseOwnFilesAsLists() {
   }
 }
 
-std::vector<OwnedFile> OpenListFiles() {
+std::vector<OwnedFile> OpenListFiles(const IndexSettings& Index) {
   std::vector<OwnedFile> files;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
     const std::string path = PathOf(DescOf(p));

@@ -12,7 +12,7 @@
 #include "driver/list_inputs.h"
 #include "driver/run_state.h"
 #include "index/index_format.h"
-#include "index/index_settings.h"
+#include "driver/index_settings.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
@@ -49,9 +49,9 @@ void NormalisePath(char* pszOut, char* pszName, const std::string& path, const c
 
 // A pipe or a device named as the index would hang the run or be written
 // without end.
-void RefuseIndexThatIsNoFile() {
+void RefuseIndexThatIsNoFile(IndexSettings& Index) {
   FileInfo info;
-  if (GetFileInfo(IndexFileOnDisk(), &info) && !info.fRegular) {
+  if (GetFileInfo(IndexFileOnDisk(Index), &info) && !info.fRegular) {
     ShowMessage("! Can't open: %s -- not a regular file.\n", Index.IndexPath);
     FatalExit();
   }
@@ -107,7 +107,7 @@ void LocateConfigFile(const RunState& Run, char* pszCfgFile) {
   if (!PathExists(pszCfgFile)) ConsoleFatal("Can't locate configuration file: %s\n", pszCfgFile);
 }
 
-void LocateIndexFile(const RunState& Run) {
+void LocateIndexFile(const RunState& Run, IndexSettings& Index) {
   std::string path;
   char* pszName = Index.IndexFileName;  // the NODEINDEX line set it already
   if (const char* pszOption = FindOption(Run, 'I')) {
@@ -123,6 +123,7 @@ void LocateIndexFile(const RunState& Run) {
 
 void InitRun(CompilerRun& run) {
   const RunState& Run = run.Run;
+  IndexSettings& Index = run.Index;
   if (FindOption(Run, 'V')) Mode.RunFlags |= RUN_VERBOSE;
   if (FindOption(Run, 'D')) Mode.RunFlags |= RUN_DEBUG;
   if (const char* psz = FindOption(Run, 'Y')) Ticks.YieldInterval = AtoiLow16(psz);
@@ -132,12 +133,12 @@ void InitRun(CompilerRun& run) {
   LocateProgramDir(run.Run);
   char szCfgFile[PATH_SIZE] = {};
   LocateConfigFile(Run, szCfgFile);
-  ReadConfigFile(szCfgFile);
+  ReadConfigFile(run.Config, szCfgFile);
 
   if (const char* psz = FindOption(Run, 'O')) Index.OpenAttempts = AtoiLow16(psz);
-  LocateIndexFile(Run);
-  RefuseIndexThatIsNoFile();
-  RefuseOwnFilesAsLists();
+  LocateIndexFile(Run, Index);
+  RefuseIndexThatIsNoFile(Index);
+  RefuseOwnFilesAsLists(Index);
 
   HashTableState& HashTab = run.Compile.HashTab;
   if (!AllocateHashTable(HashTab)) {
@@ -152,6 +153,7 @@ void InitRun(CompilerRun& run) {
 }
 
 void CleanUp(CompilerRun& run) {
+  IndexSettings& Index = run.Index;
   if (Index.pfileNdx != nullptr) {
     std::fclose(Index.pfileNdx);
     Index.pfileNdx = nullptr;
@@ -198,10 +200,11 @@ void RunProgram(int argc, char** argv) {
   InitRun(run);
 
   const bool fForced = FindOption(Run, 'F') != nullptr;
-  if ((!fForced && IsIndexUpToDate(run.Compile)) || !BuildIndex(run.Compile, fForced)) {
+  if ((!fForced && IsIndexUpToDate(run.Index, run.Compile)) ||
+      !BuildIndex(run.Index, run.Config, run.Compile, fForced)) {
     std::fputs("\nExisting nodelist index is up to date...\n", stdout);
   }
-  if (IsVerbose()) ShowIndexInfo();
+  if (IsVerbose()) ShowIndexInfo(run.Index);
   CleanUp(run);
 
   std::fputs("\n", stdout);

@@ -17,5 +17,5 @@ void ShowVersion();
 void InitRun(CompilerRun& run);
 void LocateProgramDir(RunState& Run);
 void LocateConfigFile(const RunState& Run, char* pszCfgFile);
-void LocateIndexFile(const RunState& Run);
+void LocateIndexFile(const RunState& Run, IndexSettings& Index);
 void CleanUp(CompilerRun& run);

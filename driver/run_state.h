@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "compiler/compiler_state.h"
+#include "config/config_state.h"
+#include "driver/index_settings.h"
 #include "util/messages.h"
 
 struct RunState {
@@ -21,9 +23,11 @@ struct RunState {
 // every step of the run.
 struct CompilerRun {
   RunState Run;
-  CompilerState Compile;
+  IndexSettings Index;           // the index: as configured, on the disk, the open stream
+  ConfigState Config{Index};     // the configuration's reading and its list choices
+  CompilerState Compile;         // the name hash table and the parse state
 };
 
-// Frees whatever the run holds and brings every run-wide state of the
-// program back to its start values (for tests).
+// Brings the output mode, the log and the tick counter, which every layer
+// shares, back to their start values (for tests).
 void ResetRunState();

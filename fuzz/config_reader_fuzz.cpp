@@ -7,7 +7,6 @@
 #include "config/config_reader.h"
 #include "driver/run_state.h"
 #include "fuzz_support.h"
-#include "index/index_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitFuzzTarget(true);
@@ -17,10 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   const std::string cfg = WriteScratchFile("FUZZ.CFG", data, size);
   ResetRunState();
-  Index.header = MakeDefaultIndexHeader();
-  try {
-    ReadConfigFile(cfg.c_str());
-  } catch (const FatalEnd&) {
+  {
+    IndexConfig index;
+    index.header = MakeDefaultIndexHeader();
+    ConfigState config(index);
+    try {
+      ReadConfigFile(config, cfg.c_str());
+    } catch (const FatalEnd&) {
+    }
   }
   ResetRunState();
   return 0;

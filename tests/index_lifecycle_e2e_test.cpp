@@ -19,7 +19,7 @@
 #include "file_holder.h"
 #include "driver/index_lifecycle.h"
 #include "driver/run_state.h"
-#include "index/index_settings.h"
+#include "driver/index_settings.h"
 #include "util/platform/shared_open.h"
 
 namespace {
@@ -427,20 +427,19 @@ TEST(IndexLifecycle, IndexSpellingOnDiskFollowsThePath) {
   const std::string real = RealPath(dir.Path());
   std::string upper = real;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  ResetRunState();
-  const auto use = [](const std::string& path, const char* pszName) {
-    std::snprintf(Index.IndexPath, sizeof Index.IndexPath, "%s", path.c_str());
-    std::snprintf(Index.IndexFileName, sizeof Index.IndexFileName, "%s", pszName);
+  IndexSettings index;
+  const auto use = [&index](const std::string& path, const char* pszName) {
+    std::snprintf(index.IndexPath, sizeof index.IndexPath, "%s", path.c_str());
+    std::snprintf(index.IndexFileName, sizeof index.IndexFileName, "%s", pszName);
   };
   use(upper + "/FIDO/NODES.NDX", "NODES.NDX");
-  EXPECT_EQ(IndexFileOnDisk(), real + "/Fido/Nodes.ndx");
+  EXPECT_EQ(IndexFileOnDisk(index), real + "/Fido/Nodes.ndx");
   use(upper + "/OTHER/IDX.NDX", "IDX.NDX");
-  EXPECT_EQ(IndexFileOnDisk(), real + "/Other/idx.ndx");
+  EXPECT_EQ(IndexFileOnDisk(index), real + "/Other/idx.ndx");
   use(upper + "/OTHER/NEW.NDX", "New.ndx");
-  EXPECT_EQ(IndexFileOnDisk(), real + "/Other/New.ndx");
+  EXPECT_EQ(IndexFileOnDisk(index), real + "/Other/New.ndx");
   use(upper + "/OTHER/NEW.NDX", "NEW.NDX");
-  EXPECT_EQ(IndexFileOnDisk(), real + "/Other/NEW.NDX");
-  ResetRunState();
+  EXPECT_EQ(IndexFileOnDisk(index), real + "/Other/NEW.NDX");
 }
 
 }  // namespace

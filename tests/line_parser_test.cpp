@@ -15,7 +15,6 @@
 #include "compiler/name_hash.h"
 #include "compiler/node_keys.h"
 #include "driver/run_state.h"
-#include "index/index_settings.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
 #include "compiler_run_fixture.h"

@@ -11,7 +11,6 @@
 #include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "driver/run_state.h"
-#include "index/index_settings.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
 #include "compiler_run_fixture.h"

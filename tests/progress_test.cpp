@@ -9,7 +9,6 @@
 #include <string>
 
 #include "driver/run_state.h"
-#include "index/index_settings.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
 #include "util/progress.h"

@@ -10,7 +10,7 @@
 #include "config/zone_filter.h"
 #include "index/zone_rule.h"
 #include "driver/run_state.h"
-#include "index/index_settings.h"
+#include "config/config_state.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
 #include "e2e_harness.h"
@@ -21,6 +21,9 @@ class ZoneListTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetRunState(); }
   void TearDown() override { ResetRunState(); }
+
+  IndexConfig index_;
+  ConfigState cfg_{index_};
 };
 
 struct ListCase {
@@ -48,7 +51,7 @@ TEST_F(ZoneListTest, WordsFillTheSlotsInOrder) {
   for (const ListCase& c : cases) {
     uint16_t aZone[MAX_ZONES] = {};
     uint16_t n = 0;
-    for (const char* line : c.lines) n = ParseZoneList(line, aZone);
+    for (const char* line : c.lines) n = ParseZoneList(cfg_, line, aZone);
     EXPECT_EQ(n, c.want.size()) << c.what;
     for (int i = 0; i < MAX_ZONES; ++i) {
       const uint16_t want = i < static_cast<int>(c.want.size()) ? c.want[i] : 0;
@@ -58,19 +61,19 @@ TEST_F(ZoneListTest, WordsFillTheSlotsInOrder) {
 }
 
 TEST_F(ZoneListTest, HandlersFillTheirOwnListOfTheHeader) {
-  CfgIncludeZones("1");
-  CfgExcludeZones("4 5");
-  CfgIncludeZones("2 3");
-  CfgExcludeZones("");
-  EXPECT_EQ(::Index.header.cIncludeZone, 3);
-  EXPECT_EQ(::Index.header.aIncludeZone[0], 1);
-  EXPECT_EQ(::Index.header.aIncludeZone[1], 2);
-  EXPECT_EQ(::Index.header.aIncludeZone[2], 3);
-  EXPECT_EQ(::Index.header.aIncludeZone[3], 0);
-  EXPECT_EQ(::Index.header.cExcludeZone, 2);
-  EXPECT_EQ(::Index.header.aExcludeZone[0], 4);
-  EXPECT_EQ(::Index.header.aExcludeZone[1], 5);
-  EXPECT_EQ(::Index.header.aExcludeZone[2], 0);
+  CfgIncludeZones(cfg_, "1");
+  CfgExcludeZones(cfg_, "4 5");
+  CfgIncludeZones(cfg_, "2 3");
+  CfgExcludeZones(cfg_, "");
+  EXPECT_EQ(index_.header.cIncludeZone, 3);
+  EXPECT_EQ(index_.header.aIncludeZone[0], 1);
+  EXPECT_EQ(index_.header.aIncludeZone[1], 2);
+  EXPECT_EQ(index_.header.aIncludeZone[2], 3);
+  EXPECT_EQ(index_.header.aIncludeZone[3], 0);
+  EXPECT_EQ(index_.header.cExcludeZone, 2);
+  EXPECT_EQ(index_.header.aExcludeZone[0], 4);
+  EXPECT_EQ(index_.header.aExcludeZone[1], 5);
+  EXPECT_EQ(index_.header.aExcludeZone[2], 0);
 }
 
 struct RuleCase {

@@ -1,3 +1,0 @@
-#include "index/index_settings.h"
-
-IndexSettings Index;
