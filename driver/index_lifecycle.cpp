@@ -21,10 +21,12 @@
 #include "util/platform/file_sync.h"
 #include "util/platform/shared_open.h"
 #include "util/progress.h"
+#include "util/retry_while_held.h"
 
 namespace {
 
 constexpr const char* kUnit = UNIT_DRIVER;
+constexpr unsigned kRetryPauseMs = 1000;  // between two opens of an index another program holds
 // The index goes to the file in writes of this many bytes, each starting at a
 // multiple of it: on this kind of file system a sync then has a few large
 // pieces to write instead of many small ones that cut across pages (the
@@ -186,23 +188,25 @@ const char* IndexFileOnDisk(IndexSettings& Index) {
 }
 
 FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
-  for (uint16_t i = 0;;) {
-    bool fConflict = false;
-    FILE* pfile = OpenShared(IndexFileOnDisk(Index), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
-    if (pfile != nullptr) return pfile;
-    const int err = errno;
-    // Only another program's hold on the file passes; a refused permission stays.
-    if (!fConflict || i >= Index.OpenAttempts) {
-      errno = err;
-      return nullptr;
-    }
-    ++i;
-    if (IsVerbose()) {
-      ShowMessage("Open attempt %u of %u: %s -- %s.\n", static_cast<unsigned>(i),
-                  static_cast<unsigned>(Index.OpenAttempts), Index.IndexPath, std::strerror(err));
-    }
-    PauseOneSecond();
-  }
+  FILE* pfile = nullptr;
+  int err = 0;
+  // Only another program's hold on the file passes; a refused permission stays.
+  RetryWhileHeld(
+      Index.OpenAttempts, kRetryPauseMs,
+      [&] {
+        bool fConflict = false;
+        pfile = OpenShared(IndexFileOnDisk(Index), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
+        err = errno;
+        return pfile == nullptr && fConflict;
+      },
+      [&](unsigned i) {
+        if (IsVerbose()) {
+          ShowMessage("Open attempt %u of %u: %s -- %s.\n", i, static_cast<unsigned>(Index.OpenAttempts),
+                      Index.IndexPath, std::strerror(err));
+        }
+      });
+  if (pfile == nullptr) errno = err;
+  return pfile;
 }
 
 bool IsIndexUpToDate(IndexSettings& Index, const CompilerState& cs) {

@@ -10,7 +10,7 @@
 #include "util/platform/file_stamp.h"
 #include "util/platform/shared_open.h"
 #include "util/platform/shared_read_file.h"
-#include "util/platform/sleep.h"
+#include "util/retry_while_held.h"
 
 namespace {
 
@@ -96,14 +96,17 @@ bool IndexReader::Fail(ReaderFault fault, std::string text) {
 bool IndexReader::Open(const std::string& path, unsigned cRetries) {
   Close();
   path_ = path;
-  for (unsigned i = 0;; ++i) {
-    bool fConflict = false;
-    const int err = file_->Open(path.c_str(), SH_DENYWR, &fConflict);
-    if (err == 0) break;
-    if (!fConflict) return Fail(ReaderFault::CantOpen, "can't open " + path + ": " + std::strerror(err));
-    if (i >= cRetries) return Fail(ReaderFault::Busy, "index is busy");
-    PlatformSleepMilliseconds(kRetryPauseMs);
-  }
+  int err = 0;
+  const bool fHeld = RetryWhileHeld(
+      cRetries, kRetryPauseMs,
+      [&] {
+        bool fConflict = false;
+        err = file_->Open(path.c_str(), SH_DENYWR, &fConflict);
+        return err != 0 && fConflict;
+      },
+      [](unsigned) {});
+  if (fHeld) return Fail(ReaderFault::Busy, "index is busy");
+  if (err != 0) return Fail(ReaderFault::CantOpen, "can't open " + path + ": " + std::strerror(err));
   cbFile_ = file_->Size();
 
   uint8_t header[INDEX_HEADER_SIZE] = {};

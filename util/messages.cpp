@@ -6,7 +6,7 @@
 #include "util/assertion.h"
 #include "util/platform/local_time.h"
 #include "util/platform/shared_open.h"
-#include "util/platform/sleep.h"
+#include "util/retry_while_held.h"
 
 namespace {
 constexpr const char* kUnit = UNIT_UTIL;
@@ -41,14 +41,14 @@ void ShowMessageV(const char* pszFormat, va_list args) {
   if (Log.pfileLog == nullptr && Log.szLogPath[0] != '\0') {
     // Another run holding the log is waited for a little, so that its
     // messages and ours both reach it.
-    for (;;) {
-      bool fConflict = false;
-      Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR, &fConflict, Log.szLogName);
-      if (Log.pfileLog != nullptr || !fConflict || Log.msLockWaitLeft == 0) break;
-      const unsigned ms = Log.msLockWaitLeft < kLockWaitStepMs ? Log.msLockWaitLeft : kLockWaitStepMs;
-      PlatformSleepMilliseconds(ms);
-      Log.msLockWaitLeft -= ms;
-    }
+    RetryWhileHeld(
+        Log.msLockWaitLeft / kLockWaitStepMs, kLockWaitStepMs,
+        [] {
+          bool fConflict = false;
+          Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR, &fConflict, Log.szLogName);
+          return Log.pfileLog == nullptr && fConflict;
+        },
+        [](unsigned) { Log.msLockWaitLeft -= kLockWaitStepMs; });
     if (Log.pfileLog != nullptr) WriteRunHeader(Log.pfileLog);
   }
   if (pszFormat[0] == '!') std::fputs("\a", stdout);

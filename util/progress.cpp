@@ -16,5 +16,3 @@ void CountTick(char ch) {
 }
 
 void YieldTimeSlice() { PlatformYield(); }
-
-void PauseOneSecond() { PlatformSleepMilliseconds(1000); }

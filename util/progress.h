@@ -1,4 +1,4 @@
-// Progress ticks, time-slice yielding and the one-second pause.
+// Progress ticks and time-slice yielding.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +18,3 @@ inline void ProgressTick(char ch) {
   if (Ticks.YieldInterval != 0) CountTick(ch);
 }
 void YieldTimeSlice();
-void PauseOneSecond();
