@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "util/platform/page_buffer.h"
+#include "util/page_buffer.h"
 #include "util/platform/random_access_file.h"
 
 // Reads a file from its start, as much as the caller asks for at a time, up

@@ -12,7 +12,7 @@
 #include "apply/nodelist_header.h"
 #include "apply/nodelist_series.h"
 #include "apply/text_lines.h"
-#include "util/platform/page_buffer.h"
+#include "util/page_buffer.h"
 #include "util/platform/safe_replace.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "index/line_fields.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
-#include "util/platform/dos_text_reader.h"
+#include "util/dos_text_reader.h"
 #include "util/platform/file_info.h"
 #include "util/platform/shared_open.h"
 #include "util/progress.h"

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "util/run_mode.h"
 #include "util/assertion.h"
@@ -105,13 +104,4 @@ void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl) {
 
   if (fVerbose) std::fputs("\t\t\t\t\t\t\t\r", stdout);
   else if (IsDebug()) std::fputs("\n", stdout);
-}
-
-bool CompileNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfileList) {
-  if (!CHECK_PRE(pndl != NULL)) return false;
-  ScanNodelist(cs, pndl, pfileList);
-  SortBuckets(cs.HashTab);
-  WriteIndexSections(cs, pndl);
-  ReleaseBuckets(cs.HashTab);
-  return true;
 }

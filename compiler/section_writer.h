@@ -1,4 +1,4 @@
-// Compiling one nodelist file into its three sections of the index.
+// Writing the three sections of one nodelist file into the index.
 #pragma once
 
 #include <cstdio>
@@ -6,9 +6,5 @@
 #include "compiler/compiler_state.h"
 #include "index/index_format.h"
 
-// Scans the file of pndl from pfileList (the stream that holds it, at its
-// start), sorts, writes the sections at the index's current position and
-// empties the hash table. Failures end the run.
-bool CompileNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfileList);
 // Writes the hash-count table, the node index and the address index.
 void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl);

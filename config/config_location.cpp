@@ -8,7 +8,7 @@
 #include "util/messages.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
-#include "util/platform/dos_text_reader.h"
+#include "util/dos_text_reader.h"
 #include "util/platform/full_path.h"
 #include "util/platform/shared_open.h"
 

@@ -13,7 +13,7 @@
 #include "util/char_tables.h"
 #include "util/owned_file.h"
 #include "util/path_ops.h"
-#include "util/platform/dos_text_reader.h"
+#include "util/dos_text_reader.h"
 #include "util/platform/full_path.h"
 #include "util/platform/shared_open.h"
 #include "util/text_number.h"

@@ -8,7 +8,7 @@
 #include "util/char_tables.h"
 #include "util/dos_datetime.h"
 #include "util/path_ops.h"
-#include "util/platform/dir_find.h"
+#include "util/dir_find.h"
 #include "util/platform/file_info.h"
 #include "util/platform/full_path.h"
 #include "util/text_number.h"

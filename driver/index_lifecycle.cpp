@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/section_writer.h"
+#include "compiler/compile_nodelist.h"
 #include "config/nodelist_select.h"
 #include "driver/list_inputs.h"
 #include "driver/index_settings.h"

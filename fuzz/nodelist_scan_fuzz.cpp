@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compiler/name_hash.h"
-#include "compiler/section_writer.h"
+#include "compiler/compile_nodelist.h"
 #include "driver/run_state.h"
 #include "fuzz_support.h"
 #include "index/index_reader.h"

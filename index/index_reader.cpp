@@ -9,7 +9,7 @@
 #include "util/platform/case_path.h"
 #include "util/platform/file_stamp.h"
 #include "util/platform/shared_open.h"
-#include "util/platform/shared_read_file.h"
+#include "util/shared_read_file.h"
 #include "util/retry_while_held.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "compiler/compiler_state.h"
-#include "compiler/section_writer.h"
+#include "compiler/compile_nodelist.h"
 #include "e2e_harness.h"
 #include "util/owned_file.h"
 

@@ -11,7 +11,7 @@
 
 #include "e2e_harness.h"
 #include "util/dos_datetime.h"
-#include "util/platform/dir_find.h"
+#include "util/dir_find.h"
 
 namespace {
 

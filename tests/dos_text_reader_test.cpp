@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
-#include "util/platform/dos_text_reader.h"
+#include "util/dos_text_reader.h"
 
 namespace {
 

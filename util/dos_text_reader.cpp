@@ -1,4 +1,4 @@
-#include "util/platform/dos_text_reader.h"
+#include "util/dos_text_reader.h"
 
 #include <cstring>
 

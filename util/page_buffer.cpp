@@ -1,4 +1,4 @@
-#include "util/platform/page_buffer.h"
+#include "util/page_buffer.h"
 
 #include <cstring>
 

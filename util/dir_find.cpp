@@ -1,4 +1,4 @@
-#include "util/platform/dir_find.h"
+#include "util/dir_find.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "util/platform/shared_read_file.h"
+#include "util/shared_read_file.h"
 
 #include <cerrno>
 #include <string>
