@@ -2,10 +2,12 @@
 //
 // Generates a nodelist of 25,000 and one of 200,000 entries in <work-dir>
 // (kept between runs) and copies the real nodelist.362 there when the shared
-// data is at hand; compiles each with /F, runs the up-to-date check on it and
-// times `wc -l` on the same file, best of [runs] (default 9) each; prints one
-// line per file with the ratios, the peak resident memory of the compiler and
-// PASS or MISS for each target.
+// data is at hand; compiles each with /F over the index of the previous
+// compile (as a scheduled run that finds a changed list does), runs the
+// up-to-date check on it and times `wc -l` on the same file, [runs] (default
+// 9) times each, the three taking turns; prints one line per file with the
+// medians, their spread and ratios, the peak resident memory of the compiler
+// and PASS or MISS for each target (on the medians).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -59,16 +61,40 @@ struct ChildResult {
   long maxRssKiB = 0;
 };
 
+// The times of the runs of one program on one file.
+struct Samples {
+  std::vector<double> seconds;
+  std::vector<double> cpuSeconds;  // user and system time
+
+  void Add(const ChildResult& r) {
+    seconds.push_back(r.seconds);
+    cpuSeconds.push_back(r.cpuSeconds);
+  }
+};
+
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The spread of the runs: the lowest and the highest.
+double LowestOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double HighestOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 struct Figures {
   bool fPresent = false;
   uint32_t cEntries = 0;
   uint64_t cbFile = 0;
-  double compileSeconds = 1e30;
-  double checkSeconds = 1e30;
-  double wcSeconds = 1e30;
-  double compileCpu = 1e30;  // CPU time (user and system), best of the runs
-  double wcCpu = 1e30;
+  Samples compile;
+  Samples check;
+  Samples wc;
   long maxRssKiB = 0;
+
+  double CompileSeconds() const { return MedianOf(compile.seconds); }
+  double CheckSeconds() const { return MedianOf(check.seconds); }
+  double WcSeconds() const { return MedianOf(wc.seconds); }
 };
 
 std::string ThousandsOf(uint64_t n) {
@@ -248,10 +274,10 @@ void ShowFailure(const std::vector<std::string>& args, const std::string& dir, c
   std::fprintf(stderr, "%s\n", text.c_str() + pos);
 }
 
-// One compile with /F: checks the exit code and the index size.
+// One compile with /F over the index that the previous one left: checks the
+// exit code and the index size.
 bool Compile(const std::string& binary, const std::string& dir, const Case& c, ChildResult* pResult) {
   std::string ndxPath = dir + "/" + c.pszBase + ".NDX";
-  unlink(ndxPath.c_str());
   std::vector<std::string> args = {binary, "/F", std::string("/C") + c.pszBase + ".CFG"};
   *pResult = RunChild(args, dir.c_str(), nullptr, false);
   if (!pResult->fStarted) return false;
@@ -373,15 +399,13 @@ bool Measure(const std::string& binary, const std::string& dir, const Case& c, i
   if (!Compile(binary, dir, c, &r) || !CheckUpToDate(binary, dir, c, &r) || !CountLines(dir, c, &r)) return false;
   for (int i = 0; i < cRuns; ++i) {
     if (!Compile(binary, dir, c, &r)) return false;
-    pFig->compileSeconds = std::min(pFig->compileSeconds, r.seconds);
-    pFig->compileCpu = std::min(pFig->compileCpu, r.cpuSeconds);
+    pFig->compile.Add(r);
     pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
     if (!CheckUpToDate(binary, dir, c, &r)) return false;
-    pFig->checkSeconds = std::min(pFig->checkSeconds, r.seconds);
+    pFig->check.Add(r);
     pFig->maxRssKiB = std::max(pFig->maxRssKiB, r.maxRssKiB);
     if (!CountLines(dir, c, &r)) return false;
-    pFig->wcSeconds = std::min(pFig->wcSeconds, r.seconds);
-    pFig->wcCpu = std::min(pFig->wcCpu, r.cpuSeconds);
+    pFig->wc.Add(r);
   }
   return true;
 }
@@ -403,8 +427,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: zeduzuv_bench <zeduzuv-binary> <work-dir> [runs]\n"
                  "  generates nodelists of 25,000 and 200,000 entries in <work-dir> and copies\n"
-                 "  the real nodelist.362 there; compiles each with /F, runs the up-to-date\n"
-                 "  check and times wc -l on it, best of [runs] (default 9)\n");
+                 "  the real nodelist.362 there; compiles each with /F over the index of the\n"
+                 "  previous compile, runs the up-to-date check and times wc -l on it, [runs]\n"
+                 "  times each (default 9): medians and the spread of the runs\n");
     return 2;
   }
   int cRuns = 9;
@@ -461,20 +486,26 @@ int main(int argc, char** argv) {
     if (!Measure(binary, dir, kCases[i], cRuns, &figs[i])) return 1;
   }
 
-  std::printf("\nzeduzuv %s, best of %d runs (wall time), work directory %s\n\n", binary.c_str(), cRuns,
-              dir.c_str());
+  std::printf("\nzeduzuv %s, median of %d runs (wall time; lowest-highest below it), index present,\n"
+              "work directory %s\n\n",
+              binary.c_str(), cRuns, dir.c_str());
   std::printf("%-13s %8s %11s %9s %9s %7s %9s %9s %7s %9s\n", "File", "entries", "bytes", "compile", "wc -l",
               "ratio", "peak RSS", "check", "ratio", "CPU ratio");
   for (size_t i = 0; i < figs.size(); ++i) {
     const Figures& f = figs[i];
     if (!f.fPresent) continue;
     std::printf("%-13s %8s %11s %6.2f ms %6.2f ms %6.2fx %5.2f MiB %6.2f ms %6.2fx %8.2fx\n", kCases[i].pszList,
-                ThousandsOf(f.cEntries).c_str(), ThousandsOf(f.cbFile).c_str(), f.compileSeconds * 1e3,
-                f.wcSeconds * 1e3, f.compileSeconds / f.wcSeconds, f.maxRssKiB / 1024.0, f.checkSeconds * 1e3,
-                f.checkSeconds / f.wcSeconds, f.compileCpu / f.wcCpu);
+                ThousandsOf(f.cEntries).c_str(), ThousandsOf(f.cbFile).c_str(), f.CompileSeconds() * 1e3,
+                f.WcSeconds() * 1e3, f.CompileSeconds() / f.WcSeconds(), f.maxRssKiB / 1024.0,
+                f.CheckSeconds() * 1e3, f.CheckSeconds() / f.WcSeconds(),
+                MedianOf(f.compile.cpuSeconds) / MedianOf(f.wc.cpuSeconds));
+    std::printf("%-13s %8s %11s %4.1f-%-4.1f %4.1f-%-4.1f %7s %9s %4.1f-%-4.1f\n", "", "", "",
+                LowestOf(f.compile.seconds) * 1e3, HighestOf(f.compile.seconds) * 1e3, LowestOf(f.wc.seconds) * 1e3,
+                HighestOf(f.wc.seconds) * 1e3, "", "", LowestOf(f.check.seconds) * 1e3,
+                HighestOf(f.check.seconds) * 1e3);
   }
 
-  std::printf("\nCPU ratio: the compile's user and system time over that of wc -l (not a target; the\n"
+  std::printf("\nCPU ratio: the compile's user and system time over that of wc -l, medians (not a target; the\n"
               "wall time also holds the two syncs that make the index safe on disk).\n");
   std::printf("\nTargets (wall time):\n");
   for (size_t i = 0; i < figs.size(); ++i) {
@@ -486,15 +517,15 @@ int main(int argc, char** argv) {
     }
     std::string line = c.pszList;
     line.resize(13, ' ');
-    if (c.targetBuildRatio > 0) line += TargetText("build", f.compileSeconds / f.wcSeconds, "x wc", c.targetBuildRatio);
+    if (c.targetBuildRatio > 0) line += TargetText("build", f.CompileSeconds() / f.WcSeconds(), "x wc", c.targetBuildRatio);
     if (c.targetRssMiB > 0) line += TargetText("RSS", f.maxRssKiB / 1024.0, " MiB", c.targetRssMiB);
-    line += TargetText("check", f.checkSeconds / f.wcSeconds, "x wc", kTargetCheckRatio);
+    line += TargetText("check", f.CheckSeconds() / f.WcSeconds(), "x wc", kTargetCheckRatio);
     std::printf("%s\n", line.c_str());
   }
   const Figures& small = figs[0];
   const Figures& large = figs[1];
-  const double perEntrySmall = small.compileSeconds / small.cEntries;
-  const double perEntryLarge = large.compileSeconds / large.cEntries;
+  const double perEntrySmall = small.CompileSeconds() / small.cEntries;
+  const double perEntryLarge = large.CompileSeconds() / large.cEntries;
   const double perEntryRatio = perEntryLarge / perEntrySmall;
   std::printf("%-13s per entry %.3f us (%s) / %.3f us (%s) = %.2f (<= %g %s)\n", "Linear cost", perEntryLarge * 1e6,
               ThousandsOf(large.cEntries).c_str(), perEntrySmall * 1e6, ThousandsOf(small.cEntries).c_str(),
