@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "compiler/compile_nodelist.h"
 #include "config/nodelist_select.h"
 #include "driver/list_inputs.h"
+#include "index/index_layout.h"
 #include "driver/index_settings.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
@@ -95,41 +97,32 @@ uint8_t* ReadDescriptorBlock(IndexSettings& Index, FILE* pfile, const IndexHeade
   return block;
 }
 
-// What a complete index always has beyond a matching header and matching
-// descriptors: every descriptor's sections follow the descriptor block and
-// one another without a gap or an overlap, its hash size is the one in use,
-// its hash counts add up to its node count, and the file ends where the last
-// section ends. Reads only the hash-count tables beyond the block.
-bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* block, uint16_t HashSize) {
+// True when the sections of the index lie as a complete index's do (and
+// their hash counts add up). Reads only the hash-count tables beyond the
+// descriptor block.
+bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* block) {
   if (std::fseek(pfile, 0, SEEK_END) != 0) return false;
   const long cbFile = std::ftell(pfile);
   if (cbFile < 0) return false;
-  uint64_t offNext = header.cbHeader + uint64_t{NODELIST_DESC_SIZE} * header.cDesc;
+  std::vector<NodelistDesc> descs;
+  for (uint16_t k = 0; k < header.cDesc; ++k) descs.push_back(DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE));
   std::vector<uint8_t> counts;
-  for (uint16_t k = 0; k < header.cDesc; ++k) {
-    const NodelistDesc d = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
-    if (d.cHashSize != HashSize || d.offHashCount != offNext ||
-        d.offNodeIndex != uint64_t{d.offHashCount} + d.cHashSize ||
-        d.offAddrIndex != d.offNodeIndex + uint64_t{NODE_ENTRY_SIZE} * d.cNodes) {
-      return false;
-    }
-    offNext = d.offAddrIndex + uint64_t{4} * d.cNodes;
-    if (offNext > static_cast<uint64_t>(cbFile)) return false;
-    counts.resize(d.cHashSize);
-    if (std::fseek(pfile, static_cast<long>(d.offHashCount), SEEK_SET) != 0 ||
+  const auto countsOf = [&](size_t k) -> std::optional<uint64_t> {
+    counts.resize(descs[k].cHashSize);
+    if (std::fseek(pfile, static_cast<long>(descs[k].offHashCount), SEEK_SET) != 0 ||
         std::fread(counts.data(), 1, counts.size(), pfile) != counts.size()) {
-      return false;
+      return std::nullopt;
     }
     uint64_t cCounted = 0;
     for (uint8_t c : counts) cCounted += c;
-    if (cCounted != d.cNodes) return false;
-  }
-  return offNext == static_cast<uint64_t>(cbFile);
+    return cCounted;
+  };
+  return CheckIndexLayout(descs, static_cast<uint64_t>(cbFile), countsOf).empty();
 }
 
 // True when the open index matches the configuration and is complete. With
 // fReport, a descriptor block that cannot be had is reported.
-bool IndexMatches(IndexSettings& Index, FILE* pfile, uint16_t HashSize, bool fReport) {
+bool IndexMatches(IndexSettings& Index, FILE* pfile, bool fReport) {
   uint8_t fileHeader[INDEX_HEADER_SIZE];
   uint8_t wantHeader[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, wantHeader);
@@ -152,7 +145,7 @@ bool IndexMatches(IndexSettings& Index, FILE* pfile, uint16_t HashSize, bool fRe
       fResult = false;
     }
   }
-  if (fResult) fResult = HasCompleteLayout(pfile, Index.header, block, HashSize);
+  if (fResult) fResult = HasCompleteLayout(pfile, Index.header, block);
   MemFree(block);
   return fResult;
 }
@@ -209,7 +202,7 @@ FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) 
   return pfile;
 }
 
-bool IsIndexUpToDate(IndexSettings& Index, const CompilerState& cs) {
+bool IsIndexUpToDate(IndexSettings& Index) {
   FILE*& pfileNdx = Index.pfileNdx;
   if (!CHECK_PRE(pfileNdx == NULL)) return false;
   // A pipe or a device is never an index (and could not be read to its end).
@@ -225,7 +218,7 @@ bool IsIndexUpToDate(IndexSettings& Index, const CompilerState& cs) {
   if (IsDebug()) ShowMessage("Checking file: %s\n", Index.IndexPath);
   else std::printf("Checking file: %s\n", Index.IndexPath);
 
-  const bool fResult = IndexMatches(Index, pfileNdx, cs.HashTab.HashSize, true);
+  const bool fResult = IndexMatches(Index, pfileNdx, true);
   CloseIndex(Index);
   return fResult;
 }
@@ -240,7 +233,7 @@ bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool 
   // else can write the file.
   RechooseListFiles(cfg);
   RefuseOwnFilesAsLists(Index);
-  if (!fForced && IndexMatches(Index, pfileNdx, cs.HashTab.HashSize, false)) {
+  if (!fForced && IndexMatches(Index, pfileNdx, false)) {
     CloseIndex(Index);
     return false;
   }

@@ -22,7 +22,7 @@ FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag);
 // True when the existing index matches the configuration and is complete:
 // its sections lie one after another up to the end of the file, and its
 // hash counts add up to its node counts.
-bool IsIndexUpToDate(IndexSettings& Index, const CompilerState& cs);
+bool IsIndexUpToDate(IndexSettings& Index);
 // Holds the index exclusively, chooses the files again and, unless fForced,
 // returns false when the index turns out to be up to date after all.
 // Otherwise opens every input, cuts the index and writes it: provisional

@@ -200,7 +200,7 @@ void RunProgram(int argc, char** argv) {
   InitRun(run);
 
   const bool fForced = FindOption(Run, 'F') != nullptr;
-  if ((!fForced && IsIndexUpToDate(run.Index, run.Compile)) ||
+  if ((!fForced && IsIndexUpToDate(run.Index)) ||
       !BuildIndex(run.Index, run.Config, run.Compile, fForced)) {
     std::fputs("\nExisting nodelist index is up to date...\n", stdout);
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
+#include "index/index_layout.h"
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
 #include "util/platform/file_stamp.h"
@@ -180,45 +182,43 @@ bool IndexReader::Validate() {
   if (header_.cIncludeZone > MAX_ZONES || header_.cExcludeZone > MAX_ZONES) {
     return Fail(ReaderFault::Damaged, damaged + "more than 16 zones in a zone list");
   }
-  uint64_t offNext = INDEX_HEADER_SIZE + uint64_t{NODELIST_DESC_SIZE} * descs_.size();
+  const std::vector<LayoutFault> layout = CheckIndexLayout(descs_, cbFile_);
+  auto text = [&](const LayoutFault& f) {
+    const std::string where = damaged + "descriptor " + std::to_string(f.iDesc) + ": ";
+    switch (f.kind) {
+      case LayoutFaultKind::HashSize:
+        return where + "hash size " + std::to_string(f.have) + ", not " + std::to_string(HASH_SIZE);
+      case LayoutFaultKind::HashCountAt:
+        return where + "hash-count table at " + std::to_string(f.have) + ", expected " + std::to_string(f.want);
+      case LayoutFaultKind::NodeIndexAt:
+        return where + "node index at " + std::to_string(f.have) + ", expected " + std::to_string(f.want);
+      case LayoutFaultKind::AddrIndexAt:
+        return where + "address index at " + std::to_string(f.have) + ", expected " + std::to_string(f.want);
+      case LayoutFaultKind::PastEnd:
+        return where + "its " + std::to_string(descs_[f.iDesc].cNodes) + " entries run past the end of the file (" +
+               std::to_string(cbFile_) + " bytes)";
+      default:
+        return damaged + "the file is " + std::to_string(f.have) + " bytes, the index ends at " +
+               std::to_string(f.want);
+    }
+  };
   for (size_t k = 0; k < descs_.size(); ++k) {
-    // Fields copied out of the packed record before use.
     const NodelistDesc& d = descs_[k];
-    const uint64_t offHashCount = d.offHashCount, offNodeIndex = d.offNodeIndex,
-                   offAddrIndex = d.offAddrIndex, cNodes = d.cNodes, cHashSize = d.cHashSize;
-    const std::string where = damaged + "descriptor " + std::to_string(k) + ": ";
     const size_t cchPath = strnlen(d.szPath, DESC_PATH_SIZE);
     if (cchPath == 0 || cchPath == DESC_PATH_SIZE) {
-      return Fail(ReaderFault::Damaged, where + (cchPath == 0 ? "empty path" : "path without an end"));
+      return Fail(ReaderFault::Damaged, damaged + "descriptor " + std::to_string(k) + ": " +
+                                            (cchPath == 0 ? "empty path" : "path without an end"));
     }
-    if (cHashSize != HASH_SIZE) {
-      return Fail(ReaderFault::Damaged,
-                  where + "hash size " + std::to_string(cHashSize) + ", not " + std::to_string(HASH_SIZE));
+    // The first fault of the descriptor, its hash size before its offsets.
+    const LayoutFault* pFirst = nullptr;
+    for (const LayoutFault& f : layout) {
+      if (f.iDesc != k) continue;
+      if (pFirst == nullptr || f.kind == LayoutFaultKind::HashSize) pFirst = &f;
+      if (f.kind == LayoutFaultKind::HashSize) break;
     }
-    if (offHashCount != offNext) {
-      return Fail(ReaderFault::Damaged, where + "hash-count table at " + std::to_string(offHashCount) +
-                                            ", expected " + std::to_string(offNext));
-    }
-    if (offNodeIndex != offHashCount + cHashSize) {
-      return Fail(ReaderFault::Damaged, where + "node index at " + std::to_string(offNodeIndex) +
-                                            ", expected " + std::to_string(offHashCount + cHashSize));
-    }
-    if (offAddrIndex != offNodeIndex + NODE_ENTRY_SIZE * cNodes) {
-      return Fail(ReaderFault::Damaged,
-                  where + "address index at " + std::to_string(offAddrIndex) + ", expected " +
-                      std::to_string(offNodeIndex + NODE_ENTRY_SIZE * cNodes));
-    }
-    offNext = offAddrIndex + 4 * cNodes;
-    if (offNext > cbFile_) {
-      return Fail(ReaderFault::Damaged, where + "its " + std::to_string(cNodes) +
-                                            " entries run past the end of the file (" +
-                                            std::to_string(cbFile_) + " bytes)");
-    }
+    if (pFirst != nullptr) return Fail(ReaderFault::Damaged, text(*pFirst));
   }
-  if (offNext != cbFile_) {
-    return Fail(ReaderFault::Damaged, damaged + "the file is " + std::to_string(cbFile_) +
-                                          " bytes, the index ends at " + std::to_string(offNext));
-  }
+  if (!layout.empty()) return Fail(ReaderFault::Damaged, text(layout.back()));
   return true;
 }
 
@@ -270,38 +270,33 @@ std::vector<std::string> IndexReader::CheckLayout() {
   }
   // Each descriptor's sections follow the previous one's, the first the
   // descriptor block.
-  uint64_t offNext = INDEX_HEADER_SIZE + uint64_t{NODELIST_DESC_SIZE} * descs_.size();
-  for (size_t k = 0; k < descs_.size(); ++k) {
-    const NodelistDesc& d = descs_[k];
-    const uint64_t offHashCount = d.offHashCount, offNodeIndex = d.offNodeIndex,
-                   offAddrIndex = d.offAddrIndex, cNodes = d.cNodes, cHashSize = d.cHashSize;
-    FaultList fault(&faults, k);
-    if (offHashCount != offNext) {
-      fault.Add("hash-count table at " + std::to_string(offHashCount) + ", expected " +
-                std::to_string(offNext));
-    }
-    if (cHashSize != HASH_SIZE) fault.Add("hash size is " + std::to_string(cHashSize));
-    if (offNodeIndex != offHashCount + cHashSize) {
-      fault.Add("node index at " + std::to_string(offNodeIndex) + ", expected " +
-                std::to_string(offHashCount + cHashSize));
-    }
-    const uint64_t cbNodes = NODE_ENTRY_SIZE * cNodes;
-    if (offAddrIndex != offNodeIndex + cbNodes) {
-      fault.Add("address index at " + std::to_string(offAddrIndex) + ", expected " +
-                std::to_string(offNodeIndex + cbNodes));
-    }
-    offNext = offAddrIndex + 4 * cNodes;
-    if (offNext > cbFile_) {
-      fault.Add("the sections run past the end of the file");
-      continue;
-    }
-
+  const std::vector<LayoutFault> layout = CheckIndexLayout(descs_, cbFile_, [this](size_t k) {
     const std::vector<uint8_t> counts = HashCounts(k);
     uint64_t cCounted = 0;
     for (uint8_t c : counts) cCounted += c;
-    if (cCounted != cNodes) {
-      fault.Add("hash counts add up to " + std::to_string(cCounted) + ", not " + std::to_string(cNodes));
+    return std::optional<uint64_t>(cCounted);
+  });
+  for (size_t k = 0; k < descs_.size(); ++k) {
+    FaultList fault(&faults, k);
+    bool fPastEnd = false;
+    for (const LayoutFault& f : layout) {
+      if (f.iDesc != k) continue;
+      const std::string have = std::to_string(f.have), want = std::to_string(f.want);
+      switch (f.kind) {
+        case LayoutFaultKind::HashCountAt: fault.Add("hash-count table at " + have + ", expected " + want); break;
+        case LayoutFaultKind::HashSize: fault.Add("hash size is " + have); break;
+        case LayoutFaultKind::NodeIndexAt: fault.Add("node index at " + have + ", expected " + want); break;
+        case LayoutFaultKind::AddrIndexAt: fault.Add("address index at " + have + ", expected " + want); break;
+        case LayoutFaultKind::PastEnd:
+          fault.Add("the sections run past the end of the file");
+          fPastEnd = true;
+          break;
+        case LayoutFaultKind::HashCounts: fault.Add("hash counts add up to " + have + ", not " + want); break;
+        case LayoutFaultKind::FileSize: break;
+      }
     }
+    if (fPastEnd) continue;
+    const std::vector<uint8_t> counts = HashCounts(k);
 
     // Each bucket's entries in ascending address order.
     const std::vector<NodeEntry> nodes = NodeIndex(k);
@@ -350,9 +345,9 @@ std::vector<std::string> IndexReader::CheckLayout() {
       }
     }
   }
-  if (offNext != cbFile_) {
-    faults.push_back("the file is " + std::to_string(cbFile_) + " bytes, the index ends at " +
-                     std::to_string(offNext));
+  if (!layout.empty() && layout.back().kind == LayoutFaultKind::FileSize) {
+    faults.push_back("the file is " + std::to_string(layout.back().have) + " bytes, the index ends at " +
+                     std::to_string(layout.back().want));
   }
   return faults;
 }

@@ -1,0 +1,28 @@
+#include "index/index_layout.h"
+
+void CheckDescriptorLayout(const NodelistDesc& d, size_t k, uint64_t cbFile, uint64_t* pOffNext,
+                           std::vector<LayoutFault>* pFaults) {
+  // Fields copied out of the packed record before use.
+  const uint64_t offHashCount = d.offHashCount, offNodeIndex = d.offNodeIndex, offAddrIndex = d.offAddrIndex,
+                 cNodes = d.cNodes, cHashSize = d.cHashSize;
+  std::vector<LayoutFault>& faults = *pFaults;
+  if (offHashCount != *pOffNext) faults.push_back({LayoutFaultKind::HashCountAt, k, offHashCount, *pOffNext});
+  if (cHashSize != HASH_SIZE) faults.push_back({LayoutFaultKind::HashSize, k, cHashSize, HASH_SIZE});
+  if (offNodeIndex != offHashCount + cHashSize) {
+    faults.push_back({LayoutFaultKind::NodeIndexAt, k, offNodeIndex, offHashCount + cHashSize});
+  }
+  const uint64_t cbNodes = NODE_ENTRY_SIZE * cNodes;
+  if (offAddrIndex != offNodeIndex + cbNodes) {
+    faults.push_back({LayoutFaultKind::AddrIndexAt, k, offAddrIndex, offNodeIndex + cbNodes});
+  }
+  *pOffNext = offAddrIndex + 4 * cNodes;
+  if (*pOffNext > cbFile) faults.push_back({LayoutFaultKind::PastEnd, k, *pOffNext, cbFile});
+}
+
+std::vector<LayoutFault> CheckIndexLayout(const std::vector<NodelistDesc>& descs, uint64_t cbFile) {
+  std::vector<LayoutFault> faults;
+  uint64_t offNext = FirstSectionOffset(descs.size());
+  for (size_t k = 0; k < descs.size(); ++k) CheckDescriptorLayout(descs[k], k, cbFile, &offNext, &faults);
+  if (offNext != cbFile) faults.push_back({LayoutFaultKind::FileSize, descs.size(), cbFile, offNext});
+  return faults;
+}
