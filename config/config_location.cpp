@@ -9,7 +9,7 @@
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
 #include "util/dos_text_reader.h"
-#include "util/platform/full_path.h"
+#include "util/full_path.h"
 #include "util/platform/shared_open.h"
 
 std::string ProgramDirectory(const char* pszArgv0) {

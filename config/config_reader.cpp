@@ -14,7 +14,7 @@
 #include "util/owned_file.h"
 #include "util/path_ops.h"
 #include "util/dos_text_reader.h"
-#include "util/platform/full_path.h"
+#include "util/full_path.h"
 #include "util/platform/shared_open.h"
 #include "util/text_number.h"
 

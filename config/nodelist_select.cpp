@@ -10,7 +10,7 @@
 #include "util/path_ops.h"
 #include "util/dir_find.h"
 #include "util/platform/file_info.h"
-#include "util/platform/full_path.h"
+#include "util/full_path.h"
 #include "util/text_number.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "driver/run_state.h"
 
-#include "util/platform/full_path.h"
 #include "util/progress.h"
 #include "util/run_mode.h"
 
@@ -8,5 +7,4 @@ void ResetRunState() {
   Mode = RunMode{};
   ResetLogState();
   Ticks = TickState{};
-  ResetProgramPathCache();
 }

@@ -9,7 +9,7 @@
 
 #include "e2e_harness.h"
 #include "util/platform/case_path.h"
-#include "util/platform/full_path.h"
+#include "util/full_path.h"
 
 namespace {
 
@@ -154,7 +154,6 @@ TEST(FullPath, WorksInPlace) {
 }
 
 TEST(FullPath, ProgramPathIsTheRunningFile) {
-  ResetProgramPathCache();
   std::vector<char> buf(260, '\0');
   ASSERT_EQ(GetProgramPath(buf.data()), 1);
   EXPECT_EQ(std::string(buf.data()), RunningProgramPath());

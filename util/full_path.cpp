@@ -1,19 +1,13 @@
-#include "util/platform/full_path.h"
+#include "util/full_path.h"
 
 #include <cstring>
 #include <string>
 
 #include "util/messages.h"
+#include "util/platform/full_path.h"
 
 namespace {
-
 constexpr size_t kMaxFullPath = 258;  // characters of a completed path
-
-struct ProgramPathCache {
-  char szPath[PATH_SIZE] = {};
-};
-ProgramPathCache g_programPath;
-
 }  // namespace
 
 int GetFullPath(char* pszDest, const char* psz) {
@@ -29,16 +23,9 @@ bool IsFullPathTooLong(const char* psz) {
 }
 
 int GetProgramPath(char* pszDest) {
-  if (g_programPath.szPath[0] == '\0') {
-    std::string exe;
-    if (!ReadProgramFilePath(&exe) || exe.size() >= PATH_SIZE) return 0;
-    if (!GetFullPath(g_programPath.szPath, exe.c_str())) {
-      g_programPath.szPath[0] = '\0';
-      return 0;
-    }
-  }
-  if (pszDest != nullptr) std::memcpy(pszDest, g_programPath.szPath, PATH_SIZE);
+  std::string exe;
+  char szPath[PATH_SIZE] = {};
+  if (!ReadProgramFilePath(&exe) || exe.size() >= PATH_SIZE || !GetFullPath(szPath, exe.c_str())) return 0;
+  if (pszDest != nullptr) std::memcpy(pszDest, szPath, PATH_SIZE);
   return 1;
 }
-
-void ResetProgramPathCache() { g_programPath = ProgramPathCache{}; }
