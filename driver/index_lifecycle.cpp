@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "compiler/compile_nodelist.h"
@@ -18,7 +17,6 @@
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
-#include "util/platform/case_path.h"
 #include "util/platform/file_info.h"
 #include "util/platform/file_sync.h"
 #include "util/platform/shared_open.h"
@@ -168,17 +166,6 @@ FILE* OpenIndexForBuild(IndexSettings& Index) {
 }
 
 }  // namespace
-
-const char* IndexFileOnDisk(IndexSettings& Index) {
-  std::string key = Index.IndexPath;
-  key.push_back('\0');
-  key += Index.IndexFileName;
-  if (Index.OnDiskFor != key) {
-    Index.OnDiskPath = ResolveCasePath(Index.IndexPath, Index.IndexFileName);
-    Index.OnDiskFor = std::move(key);
-  }
-  return Index.OnDiskPath.c_str();
-}
 
 FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
   FILE* pfile = nullptr;

@@ -10,10 +10,6 @@
 #include "driver/index_settings.h"
 #include "index/index_format.h"
 
-// The index's path as the disk spells it (IndexPath names it in messages).
-// Found once for each IndexPath and kept: looking a path up without regard
-// to case reads every folder on the way.
-const char* IndexFileOnDisk(IndexSettings& Index);
 // Opens the index through the share modes, retrying OpenAttempts times a
 // second apart while another program holds it (a share conflict; a refused
 // permission is final at once). Null on failure, errno telling why.

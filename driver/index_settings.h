@@ -15,3 +15,8 @@ struct IndexSettings : IndexConfig {
   std::string OnDiskFor;
   FILE* pfileNdx = nullptr;  // the index file during one index operation
 };
+
+// The index's path as the disk spells it (IndexPath names it in messages).
+// Found once for each IndexPath and kept: looking a path up without regard
+// to case reads every folder on the way.
+const char* IndexFileOnDisk(IndexSettings& Index);

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "driver/index_lifecycle.h"
 #include "driver/index_settings.h"
 #include "util/messages.h"
 #include "util/platform/file_info.h"
