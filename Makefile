@@ -4,12 +4,14 @@
 #                        systems up with zeduzuv-lookup
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
-#   make bench         - release build, then the compile, apply and look-up benchmarks
+#   make bench         - release build with the runtimes linked in, then the compile, apply and look-up benchmarks
 #   make win32         - static Windows programs cross-built with MinGW-w64: build/win32/zeduzuv.exe, zeduzuv-lookup.exe
 #   make test-win32    - the Windows programs and every test cross-built, the tests run under Wine
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 #   make install       - release build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
-#   make deb           - release build, then the Debian package build/release/zeduzuv_<version>_<arch>.deb
+#   make deb           - release build, then the Debian packages zeduzuv and libzeduzuv-dev in build/release
+# Each target first installs the Debian packages it needs and lacks (scripts/install-deps, through
+# sudo when not root; nothing runs when all are present). Plain cmake never installs anything.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
@@ -21,42 +23,51 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
+# The C and C++ runtimes linked into the programs: faster starts, for the benchmarks. Installed and
+# packaged programs link them dynamically, as Debian expects.
+STATIC_RUNTIME ?= OFF
 
 .PHONY: all release demo test test-release win32 test-win32 bench fuzz install deb clean
 
 all: release
 
 release:
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF >/dev/null
+	scripts/install-deps build
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF \
+	  -DZEDUZUV_STATIC_RUNTIME=$(STATIC_RUNTIME) >/dev/null
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 demo:
+	scripts/install-deps build
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF >/dev/null
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zeduzuv zeduzuv-apply zeduzuv-lookup
 	./examples/run-demo.sh $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-apply
 
 test:
+	scripts/install-deps test
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEDUZUV_SANITIZE=ON -DZEDUZUV_BENCH=OFF \
 	  -DZEDUZUV_WERROR=ON >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 test-release:
+	scripts/install-deps build
 	cmake -S . -B $(RELEASE_TEST_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_WERROR=ON >/dev/null
 	cmake --build $(RELEASE_TEST_DIR) -j $(JOBS)
 	cd $(RELEASE_TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 win32:
-	@command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || \
-	  { echo "make win32 needs MinGW-w64 (apt-get install g++-mingw-w64-x86-64-posix)"; exit 1; }
+	scripts/install-deps win32
 	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF -DZEDUZUV_BENCH=OFF >/dev/null
 	cmake --build $(WIN32_DIR) -j $(JOBS)
 
 test-win32:
+	scripts/install-deps wine
 	tests/wine/test-win32.sh $(WIN32_TEST_DIR) $(JOBS)
 
-bench: release
+bench:
+	$(MAKE) release STATIC_RUNTIME=ON
 	$(RELEASE_DIR)/bench/zeduzuv_bench $(RELEASE_DIR)/zeduzuv build/bench-data
 	$(RELEASE_DIR)/bench/zeduzuv_apply_bench $(RELEASE_DIR)/zeduzuv-apply \
 	  ../shared/data/real/fidonet-1996-1997/nodelist.362 ../shared/data/nodediff/nodediff.003 build/bench-data/apply
