@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
 
   // In process, through the C library.
   zdz_index* idx = nullptr;
-  if (zdz_open((dir + "/LOOKUP.NDX").c_str(), 0, &idx) != ZDZ_OK) {
+  // Held for the whole measurement, as a program making a batch of look-ups does.
+  if (zdz_open((dir + "/LOOKUP.NDX").c_str(), 0, &idx) != ZDZ_OK || zdz_hold(idx) != ZDZ_OK) {
     std::fprintf(stderr, "zeduzuv_lookup_bench: %s\n", zdz_error(idx));
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/system_config_dir.h"
 #include "util/char_tables.h"
 #include "util/messages.h"
 #include "util/path_ops.h"
@@ -33,7 +34,13 @@ std::string ConfigFileChoice(const char* pszOption, const std::string& programDi
   if (pszOption != nullptr) return pszOption;
   if (pszEnv != nullptr && pszEnv[0] != '\0') return pszEnv;
   if (PathExists(DEFAULT_CONFIG_NAME)) return DEFAULT_CONFIG_NAME;
-  return programDir + DEFAULT_CONFIG_NAME;
+  const std::string besideProgram = programDir + DEFAULT_CONFIG_NAME;
+  const std::string systemDir = SystemConfigDirectory(programDir);
+  if (!systemDir.empty() && !PathExists(besideProgram.c_str())) {
+    const std::string system = systemDir + DEFAULT_CONFIG_NAME;
+    if (PathExists(system.c_str())) return system;
+  }
+  return besideProgram;
 }
 
 bool NodeIndexPathOf(const char* pszArgument, std::string* pPath) {

@@ -14,7 +14,9 @@ std::string ProgramDirectory(const char* pszArgv0);
 // The configuration file as the user names it, before completion: the
 // option's value when given, else the environment variable ZYLCFG when set
 // and not empty, else ZEDUZUV.CFG when it exists in the current directory,
-// else ZEDUZUV.CFG in the program's directory.
+// else ZEDUZUV.CFG in the program's directory when it exists there, else
+// ZEDUZUV.CFG in the system's configuration folder (SystemConfigDirectory)
+// when it exists there, else ZEDUZUV.CFG in the program's directory.
 std::string ConfigFileChoice(const char* pszOption, const std::string& programDir);
 
 // The index path of a NODEINDEX argument: the text up to the first blank,

@@ -2,6 +2,7 @@
 #include "zeduzuv/zeduzuv.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "index/name_search.h"
 #include "index/nodelist_fields.h"
 #include "index/sysop_name.h"
+#include "util/platform/case_path.h"
 
 // What zdz_read_reach hands out, kept until its next call.
 struct ReachOutput {
@@ -23,8 +25,19 @@ struct ReachOutput {
   std::vector<zdz_window> windows;
 };
 
+// The index file is open (and so locked against a build) only during a call,
+// or between zdz_hold and zdz_release: a handle kept for days never stands in
+// the way of the weekly build, and each call reads the index as it is then.
 struct zdz_index {
+  std::string path;
+  unsigned retries = 0;
   IndexReader reader;
+  bool open = false;    // reader holds the file
+  unsigned holds = 0;   // zdz_hold without its zdz_release
+  std::vector<NodelistDesc> descs;  // the files of the index as last opened
+  // Per file, its path as spelt on the disk; resolved on first request.
+  mutable std::vector<std::string> diskPaths;
+  mutable std::vector<bool> diskPathKnown;
   std::string error;
   std::vector<IndexedNode> found;  // scratch of the look-ups
   ReachOutput reach;
@@ -38,6 +51,9 @@ struct zdz_matches {
   };
   std::vector<zdz_entry> entries;
   std::vector<Read> reads;  // per entry, made and filled by zdz_read_fields
+  // The files of the index when the entries were found: a line offset is
+  // good only for the same file of the same date, time and size.
+  std::vector<NodelistDesc> descs;
 };
 
 namespace {
@@ -58,8 +74,52 @@ int StatusOf(ReaderFault fault) {
 int ReaderFailure(zdz_index* idx) {
   idx->error = idx->reader.Error();
   const int status = StatusOf(idx->reader.Fault());
+  if (idx->error.empty()) idx->error = "damaged index " + idx->path + ": a look-up met an inconsistent record";
   return status == ZDZ_OK ? ZDZ_E_DAMAGED : status;
 }
+
+bool SameList(const NodelistDesc& a, const NodelistDesc& b) {
+  return strncmp(a.szPath, b.szPath, DESC_PATH_SIZE) == 0 && a.wFileDate == b.wFileDate &&
+         a.wFileTime == b.wFileTime && a.cbFile == b.cbFile;
+}
+
+// Opens the index unless it is open already, and checks it. A changed list
+// of files forgets their spellings on the disk.
+int Acquire(zdz_index* idx) {
+  if (idx->open) return ZDZ_OK;
+  if (!idx->reader.Open(idx->path, idx->retries) || !idx->reader.Validate()) {
+    const int status = ReaderFailure(idx);
+    idx->reader.Close();
+    return status;
+  }
+  idx->open = true;
+  const std::vector<NodelistDesc>& now = idx->reader.Descriptors();
+  bool fSame = now.size() == idx->descs.size();
+  for (size_t k = 0; fSame && k < now.size(); ++k) fSame = SameList(now[k], idx->descs[k]);
+  if (!fSame) {
+    idx->descs = now;
+    idx->diskPaths.assign(now.size(), std::string());
+    idx->diskPathKnown.assign(now.size(), false);
+  }
+  return ZDZ_OK;
+}
+
+// Closes the index again at the end of a call, unless it is held.
+class CallScope {
+ public:
+  explicit CallScope(zdz_index* idx) : idx_(idx) {}
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+  ~CallScope() {
+    if (idx_->holds == 0 && idx_->open) {
+      idx_->reader.Close();
+      idx_->open = false;
+    }
+  }
+
+ private:
+  zdz_index* idx_;
+};
 
 int Argument(zdz_index* idx, const std::string& text) {
   if (idx != nullptr) idx->error = text;
@@ -96,6 +156,7 @@ int Deliver(zdz_index* idx, std::vector<zdz_entry>&& entries, zdz_matches** out)
     return ZDZ_E_MEMORY;
   }
   m->entries = std::move(entries);
+  m->descs = idx->descs;
   *out = m;
   idx->error.clear();
   return ZDZ_OK;
@@ -148,11 +209,32 @@ int zdz_open(const char* path, unsigned retries, zdz_index** out) {
   if (*out == nullptr) return ZDZ_E_MEMORY;
   zdz_index* idx = *out;
   if (path == nullptr || path[0] == '\0') return Argument(idx, "no index path given");
-  if (!idx->reader.Open(path, retries) || !idx->reader.Validate()) return ReaderFailure(idx);
-  return ZDZ_OK;
+  idx->path = path;
+  idx->retries = retries;
+  CallScope scope(idx);
+  return Acquire(idx);
 }
 
 void zdz_close(zdz_index* idx) { delete idx; }
+
+int zdz_hold(zdz_index* idx) {
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+  ++idx->holds;
+  idx->error.clear();
+  return ZDZ_OK;
+}
+
+int zdz_release(zdz_index* idx) {
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx->holds == 0) return Argument(idx, "the index is not held: zdz_release without zdz_hold");
+  if (--idx->holds == 0 && idx->open) {
+    idx->reader.Close();
+    idx->open = false;
+  }
+  idx->error.clear();
+  return ZDZ_OK;
+}
 
 const char* zdz_error(const zdz_index* idx) {
   if (idx == nullptr) return "no index (out of memory or a null argument)";
@@ -160,18 +242,25 @@ const char* zdz_error(const zdz_index* idx) {
 }
 
 unsigned zdz_file_count(const zdz_index* idx) {
-  return idx == nullptr ? 0 : static_cast<unsigned>(idx->reader.Descriptors().size());
+  return idx == nullptr ? 0 : static_cast<unsigned>(idx->descs.size());
 }
 
 const char* zdz_file_path(const zdz_index* idx, unsigned file) {
-  if (idx == nullptr || file >= idx->reader.Descriptors().size()) return nullptr;
-  // The descriptors hold their NUL-terminated paths (checked on open).
-  return idx->reader.Descriptors()[file].szPath;
+  if (idx == nullptr || file >= idx->descs.size()) return nullptr;
+  // The index stores the path upper-cased; a program that opens the file
+  // needs the spelling on the disk (the stored one when nothing matches).
+  if (!idx->diskPathKnown[file]) {
+    const NodelistDesc& d = idx->descs[file];
+    const std::string stored(d.szPath, strnlen(d.szPath, DESC_PATH_SIZE));
+    idx->diskPaths[file] = ResolveCasePath(stored.c_str());
+    idx->diskPathKnown[file] = true;
+  }
+  return idx->diskPaths[file].c_str();
 }
 
 int zdz_file_is_pointlist(const zdz_index* idx, unsigned file) {
-  if (idx == nullptr || file >= idx->reader.Descriptors().size()) return 0;
-  return (idx->reader.Descriptors()[file].wFlags & DESC_POINTLIST) != 0 ? 1 : 0;
+  if (idx == nullptr || file >= idx->descs.size()) return 0;
+  return (idx->descs[file].wFlags & DESC_POINTLIST) != 0 ? 1 : 0;
 }
 
 int zdz_parse_address(const char* text, zdz_address* out) {
@@ -182,7 +271,8 @@ int zdz_parse_address(const char* text, zdz_address* out) {
 }
 
 int zdz_find(zdz_index* idx, const zdz_address* pattern, int flags, zdz_matches** out) {
-  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (out == nullptr) return Argument(idx, "no place for the matches given");
   *out = nullptr;
   if (pattern == nullptr) return Argument(idx, "no address pattern given");
   AddressPattern pat;
@@ -191,6 +281,8 @@ int zdz_find(zdz_index* idx, const zdz_address* pattern, int flags, zdz_matches*
   pat.node = pattern->node;
   pat.point = pattern->point;
   if (!IsValidAddressPattern(pat)) return Argument(idx, "malformed address pattern");
+  CallScope scope(idx);
+  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
   std::vector<zdz_entry> entries;
   if (const int rc = Collect(idx, pat, false, &entries); rc != ZDZ_OK) return rc;
   // An unlisted point: its boss node.
@@ -202,7 +294,8 @@ int zdz_find(zdz_index* idx, const zdz_address* pattern, int flags, zdz_matches*
 }
 
 int zdz_find_address(zdz_index* idx, const char* text, int flags, zdz_matches** out) {
-  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (out == nullptr) return Argument(idx, "no place for the matches given");
   *out = nullptr;
   zdz_address pattern;
   if (zdz_parse_address(text, &pattern) != ZDZ_OK) {
@@ -212,9 +305,12 @@ int zdz_find_address(zdz_index* idx, const char* text, int flags, zdz_matches** 
 }
 
 int zdz_find_name(zdz_index* idx, const char* name, zdz_matches** out) {
-  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (out == nullptr) return Argument(idx, "no place for the matches given");
   *out = nullptr;
   if (name == nullptr) return Argument(idx, "no name given");
+  CallScope scope(idx);
+  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
   IndexReader& r = idx->reader;
   std::vector<zdz_entry> entries;
   for (size_t k = 0; k < r.Descriptors().size(); ++k) {
@@ -227,9 +323,12 @@ int zdz_find_name(zdz_index* idx, const char* name, zdz_matches** out) {
 }
 
 int zdz_search_name(zdz_index* idx, const char* text, zdz_matches** out) {
-  if (idx == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (out == nullptr) return Argument(idx, "no place for the matches given");
   *out = nullptr;
   if (text == nullptr || text[0] == '\0') return Argument(idx, "no search text given");
+  CallScope scope(idx);
+  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
   IndexReader& r = idx->reader;
   const std::string want(text);
   std::vector<zdz_entry> entries;
@@ -255,12 +354,22 @@ const zdz_entry* zdz_entry_at(const zdz_matches* m, size_t i) {
 }
 
 int zdz_read_fields(zdz_index* idx, zdz_matches* m, size_t i, zdz_fields* out) {
-  if (idx == nullptr || m == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (m == nullptr || out == nullptr) return Argument(idx, m == nullptr ? "no matches given" : "no place for the fields given");
   if (i >= m->entries.size()) return Argument(idx, "no match " + std::to_string(i));
   if (m->reads.empty()) m->reads.resize(m->entries.size());
   zdz_matches::Read& read = m->reads[i];
   if (!read.fDone) {
     const zdz_entry& e = m->entries[i];
+    CallScope scope(idx);
+    if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+    if (e.file >= m->descs.size() || e.file >= idx->descs.size() || !SameList(m->descs[e.file], idx->descs[e.file])) {
+      idx->error = "the index " + idx->path +
+                   " no longer lists the nodelist of this match as it was (rebuilt since the look-up, or another "
+                   "index): look it up again";
+      return ZDZ_E_OUT_OF_DATE;
+    }
+    idx->reader.ClearError();
     if (!idx->reader.ReadLine(e.file, e.line_offset, &read.line)) return ReaderFailure(idx);
     read.fields = SplitNodelistLine(read.line);
     read.fDone = true;
@@ -282,7 +391,12 @@ const char* zdz_type_name(unsigned type) {
 
 
 int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach* out) {
-  if (idx == nullptr || entry == nullptr || out == nullptr) return ZDZ_E_ARGUMENT;
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (entry == nullptr || out == nullptr) {
+    return Argument(idx, entry == nullptr ? "no entry given" : "no place for the reach given");
+  }
+  CallScope scope(idx);
+  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
   if (entry->file >= idx->reader.Descriptors().size()) return Argument(idx, "no such nodelist file");
   NodeEntry e{};
   e.addr = NetAddr{entry->zone, entry->net, entry->node, entry->point};

@@ -18,7 +18,7 @@ struct FoundEntry {
   std::string kind;      // Zone, Region, Host, Hub, Pvt, Hold, Down, node, point
   std::string line;      // as stored
   std::string system, location, sysop, phone, speed, flags;  // '_' as blanks
-  std::string file;      // the nodelist it came from
+  std::string file;      // the nodelist it came from, spelt as on the disk
   std::string bossOf;    // the unlisted point it stands for, or empty
   ReachView reach;       // the decoded flags, region and hub (for JSON)
 };

@@ -204,8 +204,9 @@ int RunLookup(int argc, char** argv) {
   if (!LocateLookupIndex(pszIndex, pszConfig, argc > 0 ? argv[0] : nullptr, &indexPath, &error)) {
     return UsageError(error);
   }
+  // The index is held for the whole (short) run: one open for every query.
   zdz_index* idx = nullptr;
-  if (zdz_open(indexPath.c_str(), cRetries, &idx) != ZDZ_OK) {
+  if (zdz_open(indexPath.c_str(), cRetries, &idx) != ZDZ_OK || zdz_hold(idx) != ZDZ_OK) {
     const int rc = IndexTrouble(idx);
     zdz_close(idx);
     return rc;

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the Debian package of a configured and built tree with CPack,
-# extracts it with dpkg-deb -x, runs the packaged programs on the example
-# network and checks that the manual pages and documents are in it.
+# Builds the Debian packages of a configured and built tree with CPack
+# (zeduzuv and libzeduzuv-dev), extracts them with dpkg-deb -x, runs the
+# packaged programs on the example network and checks what each holds.
 #
 #   tests/deb_package_test.sh <build-dir> <examples-dir>
 set -eu
@@ -25,7 +25,9 @@ if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
   fail "cpack could not build the package"
 fi
 deb="$work/out/zeduzuv_0.43_$(dpkg --print-architecture).deb"
+dev="$work/out/libzeduzuv-dev_0.43_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
+[ -f "$dev" ] || fail "no $(basename "$dev"); cpack made: $(ls "$work/out")"
 
 # The control fields, the dependencies computed from the program's libraries.
 for field in Package Version Architecture Maintainer Section Description; do
@@ -41,15 +43,38 @@ case "$(dpkg-deb -f "$deb" Depends)" in
   *) fail "Depends does not name libarchive: $(dpkg-deb -f "$deb" Depends)" ;;
 esac
 
+# The programs link the C and C++ runtimes as Debian expects: dynamically.
+case "$(dpkg-deb -f "$deb" Depends)" in
+  *libstdc++*) ;;
+  *) fail "Depends does not name libstdc++ (the runtime is linked in?): $(dpkg-deb -f "$deb" Depends)" ;;
+esac
+[ "$(dpkg-deb -f "$dev" Section)" = libdevel ] || fail "libzeduzuv-dev is not in libdevel"
+
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/zeduzuv usr/share/man/man1/zeduzuv.1 usr/share/man/man5/zeduzuv.cfg.5 \
          usr/bin/zeduzuv-apply usr/share/man/man1/zeduzuv-apply.1 \
          usr/bin/zeduzuv-lookup usr/share/man/man1/zeduzuv-lookup.1 \
-         usr/include/zeduzuv/zeduzuv.h usr/share/doc/zeduzuv/index-format.md \
+         usr/share/doc/zeduzuv/index-format.md \
          usr/share/doc/zeduzuv/README.md usr/share/doc/zeduzuv/LICENSE \
-         usr/share/doc/zeduzuv/zeduzuv.cfg.example; do
-  [ -f "$work/root/$f" ] || fail "$f is not in the package"
+         usr/share/doc/zeduzuv/zeduzuv.cfg.example etc/zeduzuv.cfg; do
+  [ -f "$work/root/$f" ] || fail "$f is not in the package zeduzuv"
 done
+[ -d "$work/root/var/lib/zeduzuv" ] || fail "the package does not make /var/lib/zeduzuv"
+grep -q '^NODEINDEX /var/lib/zeduzuv/zeduzuv.ndx' "$work/root/etc/zeduzuv.cfg" ||
+  fail "/etc/zeduzuv.cfg does not put the index into /var/lib/zeduzuv"
+dpkg-deb -e "$deb" "$work/control"
+grep -qx /etc/zeduzuv.cfg "$work/control/conffiles" || fail "/etc/zeduzuv.cfg is not a conffile"
+[ -z "$(dpkg-deb -c "$deb" | grep -e '\.h$' -e '\.a$' -e '\.pc$')" ] || fail "development files in the package zeduzuv"
+
+# The development package: the header, the archive and a zeduzuv.pc that names /usr.
+dpkg-deb -x "$dev" "$work/dev"
+for f in usr/include/zeduzuv/zeduzuv.h; do
+  [ -f "$work/dev/$f" ] || fail "$f is not in the package libzeduzuv-dev"
+done
+pc=$(find "$work/dev" -name zeduzuv.pc)
+[ -n "$pc" ] && [ -n "$(find "$work/dev" -name libzeduzuv.a)" ] || fail "no zeduzuv.pc or libzeduzuv.a in libzeduzuv-dev"
+grep -qx 'prefix=/usr' "$pc" || fail "zeduzuv.pc in the package says $(grep prefix= "$pc")"
+[ -z "$(dpkg-deb -c "$dev" | grep -e usr/bin -e etc/)" ] || fail "programs or configuration in libzeduzuv-dev"
 program="$work/root/usr/bin/zeduzuv"
 [ -x "$program" ] || fail "the packaged program is not executable"
 [ "$("$program" --version | head -n 1)" = "zeduzuv 0.43" ] || fail "--version of the packaged program"

@@ -15,13 +15,58 @@
  *   zdz_close(idx);
  *
  * Every function that can fail returns a zdz_status; zdz_error() gives the
- * text of the last failure of that index. The index file is opened the way
- * the compiler shares it: other programs may read it meanwhile, nobody may
- * write it; while a build holds it the open is retried one second apart.
+ * text of the last failure of that index handle (every failure has one).
+ *
+ * Sharing the index with its build. A handle does not keep the index file
+ * open: each call that reads it opens it the way the compiler shares it
+ * (other programs may read it meanwhile, nobody may write it), checks it and
+ * closes it again before it returns, so that a program that keeps a handle
+ * for days (a mailer) never stands in the way of the weekly build, and each
+ * call works on the index as it is at that moment, a rebuilt one included.
+ * While a build holds the file a call retries the open one second apart, up
+ * to the retries given to zdz_open (ZDZ_E_BUSY after the last). A program
+ * that makes many calls in a row may zdz_hold() the index for them and
+ * zdz_release() it after: the file then stays open, and no build can replace
+ * it, until the release.
+ *
  * Lines are read from the nodelist files that the index names, and only
  * while each file's date, time and size are still those of the build.
- * An index handle is for one thread at a time. The layout of the file is
- * described in docs/index-format.md. */
+ *
+ * Matches. zdz_matches are independent of the handle's life: zdz_count,
+ * zdz_entry_at and zdz_free_matches work after zdz_close, and fields that
+ * zdz_read_fields gave stay valid until zdz_free_matches. zdz_read_fields
+ * reads a match's line through a handle of the same index (the one that found
+ * it or another); when that index no longer lists the match's nodelist as it
+ * was at the look-up (it was rebuilt from other lists since, or is another
+ * index), it fails with ZDZ_E_OUT_OF_DATE: look the entry up again.
+ *
+ * Threads. A handle, and the matches found with it, are for one thread at a
+ * time; separate handles (of the same index or not) may be used on separate
+ * threads at once. zdz_parse_address and zdz_type_name may be called from
+ * any thread at any time.
+ *
+ * Errors and their texts (zdz_error; PATH is the path given to zdz_open):
+ *   ZDZ_E_ARGUMENT    "no index path given", "no address pattern given",
+ *                     "malformed address pattern", "malformed address: 'TEXT'",
+ *                     "no name given", "no search text given", "no match N",
+ *                     "no matches given", "no place for the matches given",
+ *                     "no place for the fields given", "no entry given",
+ *                     "no place for the reach given", "no such nodelist file",
+ *                     "the index is not held: zdz_release without zdz_hold";
+ *                     with a null handle nothing is stored, and zdz_error(NULL)
+ *                     says "no index (out of memory or a null argument)"
+ *   ZDZ_E_OPEN        "can't open PATH: REASON"
+ *   ZDZ_E_BUSY        "index is busy"
+ *   ZDZ_E_INCOMPLETE  "index is incomplete: run zeduzuv"
+ *   ZDZ_E_DAMAGED     "damaged index PATH: WHAT" (the fault found first)
+ *   ZDZ_E_OUT_OF_DATE "index is out of date for LIST: run zeduzuv", or for a
+ *                     match of an index that changed: "the index PATH no longer
+ *                     lists the nodelist of this match as it was (...)"
+ *   ZDZ_E_LIST        "can't open LIST: REASON", "can't read LIST"
+ *   ZDZ_E_MEMORY      "out of memory"
+ * LIST is a nodelist path as the index stores it (upper-cased).
+ *
+ * The layout of the file is described in docs/index-format.md. */
 #ifndef ZEDUZUV_ZEDUZUV_H
 #define ZEDUZUV_ZEDUZUV_H
 
@@ -89,17 +134,27 @@ typedef struct zdz_fields {
 typedef struct zdz_index zdz_index;
 typedef struct zdz_matches zdz_matches;
 
-/* Opens an index and checks its header and layout. *out is set whenever
- * memory allows, also on failure (for zdz_error); zdz_close() it in any case.
- * retries: further attempts, one second apart, while a build holds the file. */
+/* Opens an index, checks its header and layout, and closes the file again.
+ * *out is set whenever memory allows, also on failure (for zdz_error);
+ * zdz_close() it in any case. retries: further attempts, one second apart,
+ * while a build holds the file; they apply to every later call too. */
 int zdz_open(const char *path, unsigned retries, zdz_index **out);
 void zdz_close(zdz_index *idx);
+/* Keeps the index file open (and so unchanged: no build can replace it) from
+ * zdz_hold until its zdz_release, for many calls in a row; calls nest. Hold
+ * it for a batch, not for the life of a program. */
+int zdz_hold(zdz_index *idx);
+int zdz_release(zdz_index *idx);
 /* The text of the last failure ("" after success); never null. */
 const char *zdz_error(const zdz_index *idx);
 
-/* The nodelist and pointlist files of the index, in configuration order. */
+/* The nodelist and pointlist files of the index as last opened, in
+ * configuration order. zdz_file_path gives the path as it is spelt on the
+ * disk, the one a program can open (the index stores it upper-cased; where no
+ * file matches in any letter case, the stored form); null when out of range.
+ * The text is valid until the next call with this handle. */
 unsigned zdz_file_count(const zdz_index *idx);
-const char *zdz_file_path(const zdz_index *idx, unsigned file); /* null when out of range */
+const char *zdz_file_path(const zdz_index *idx, unsigned file);
 int zdz_file_is_pointlist(const zdz_index *idx, unsigned file);
 
 /* Reads an address pattern: "2:5020/52", "2:5020/52.1", "5020/52" (every
