@@ -26,9 +26,10 @@ const char kUpToDate[] = "\nExisting nodelist index is up to date...\n";
 const long long kT0 = UtcSeconds(2022, 6, 1, 10, 0, 0);
 
 RunResult RunWithConfig(const TempDir& dir, const std::string& cfg, std::vector<std::string> extra = {},
-                        std::function<void()> beforeExec = nullptr) {
+                        std::function<void()> beforeExec = nullptr, const std::string& program = "") {
   dir.Write("zeduzuv.cfg", cfg);
   RunOptions options;
+  options.program = program;
   options.args = {"/Czeduzuv.cfg", "/Iidx"};
   options.args.insert(options.args.end(), extra.begin(), extra.end());
   options.beforeExec = [beforeExec] {
@@ -36,6 +37,28 @@ RunResult RunWithConfig(const TempDir& dir, const std::string& cfg, std::vector<
     if (beforeExec) beforeExec();
   };
   return RunProgramIn(dir, options);
+}
+
+// Runs the program as user 65534, for whom permissions bind.
+void BecomeNobody() {
+  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+}
+
+// A copy of the program that user 65534 can start: the build tree may lie in
+// a folder that only its owner may enter (a clone under mktemp -d or in a
+// home folder), the copy lies in a temporary folder open to everybody.
+// Empty when that user cannot reach even that.
+std::string ProgramForNobody(const TempDir& programDir) {
+  chmod(programDir.Path().c_str(), 0755);
+  const std::string copy = CopyProgram(programDir);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    BecomeNobody();
+    _exit(access(copy.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return std::string();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? copy : std::string();
 }
 
 bool Built(const RunResult& r) { return r.out.find("Creating file: ") != std::string::npos; }
@@ -80,6 +103,8 @@ TEST(BuildInputs, UnreadableNodelistLeavesTheIndexIntact) {
     const std::string before = dir.Read("idx.ndx");
     FileLock lock(dir / "nodelist.101");
     std::function<void()> asNobody;
+    TempDir programDir;
+    std::string program;
     if (c.fHeld) {
       ASSERT_TRUE(lock.Held());
     } else {
@@ -88,9 +113,13 @@ TEST(BuildInputs, UnreadableNodelistLeavesTheIndexIntact) {
       chmod((dir / "idx.ndx").c_str(), 0666);
       chmod(dir.Path().c_str(), 0755);
       // Permissions bind everybody but the superuser.
-      if (geteuid() == 0) asNobody = [] { if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3); };
+      if (geteuid() == 0) {
+        asNobody = BecomeNobody;
+        program = ProgramForNobody(programDir);
+        if (program.empty()) GTEST_SKIP() << "user 65534 cannot reach a temporary folder to start the program from";
+      }
     }
-    const RunResult r = RunWithConfig(dir, cfg, {}, asNobody);
+    const RunResult r = RunWithConfig(dir, cfg, {}, asNobody, program);
     EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
     EXPECT_NE(r.out.find("\a! Can't open: " + CanonicalDir(dir) + "/NODELIST.101\n"), std::string::npos)
         << c.what << "\n" << r.out;
@@ -279,9 +308,15 @@ TEST(BuildInputs, AnIndexWithoutWritePermissionIsNotRetried) {
   chmod((dir / "idx.ndx").c_str(), 0444);
   chmod(dir.Path().c_str(), 0755);
   std::function<void()> asNobody;
-  if (geteuid() == 0) asNobody = [] { if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3); };
+  TempDir programDir;
+  std::string program;
+  if (geteuid() == 0) {
+    asNobody = BecomeNobody;
+    program = ProgramForNobody(programDir);
+    if (program.empty()) GTEST_SKIP() << "user 65534 cannot reach a temporary folder to start the program from";
+  }
   const auto start = std::chrono::steady_clock::now();
-  const RunResult r = RunWithConfig(dir, cfg, {"/V", "/O3"}, asNobody);
+  const RunResult r = RunWithConfig(dir, cfg, {"/V", "/O3"}, asNobody, program);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_EQ(r.out.find("Open attempt"), std::string::npos) << r.out;
