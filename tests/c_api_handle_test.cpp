@@ -89,7 +89,9 @@ TEST_F(CApiHandle, ARebuiltIndexIsReadOnTheNextCall) {
   EXPECT_LT(Count(idx_, "*"), cAll);
   ASSERT_EQ(zdz_file_count(idx_), 2u);
   ASSERT_NE(zdz_file_path(idx_, 1), nullptr);
-  if (!kOnWindows) EXPECT_EQ(std::string(zdz_file_path(idx_, 1)), CanonicalDir(dir_) + "/net.lst");
+  if (!kOnWindows) {
+    EXPECT_EQ(std::string(zdz_file_path(idx_, 1)), CanonicalDir(dir_) + "/net.lst");
+  }
 
   // A match of the nodelist that is still listed as it was reads its line;
   // one of the file that is gone must be looked up again.
