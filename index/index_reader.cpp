@@ -132,6 +132,7 @@ bool IndexReader::Open(const std::string& path, unsigned cRetries) {
   }
   sections_.resize(descs_.size());
   lists_.resize(descs_.size());
+  diskPaths_.resize(descs_.size());
   cProbeSearches_.assign(descs_.size(), 0);
   return true;
 }
@@ -146,7 +147,42 @@ void IndexReader::Close() {
   descs_.clear();
   sections_.clear();
   lists_.clear();
+  diskPaths_.clear();
   cProbeSearches_.clear();
+}
+
+void IndexReader::Release() {
+  if (file_) file_->Close();
+  for (std::unique_ptr<ListFile>& list : lists_) list.reset();
+}
+
+bool IndexReader::Reopen(unsigned cRetries) {
+  const std::string path = path_;
+  const IndexHeader header = header_;
+  const std::vector<NodelistDesc> descs = descs_;
+  const uint64_t cbFile = cbFile_;
+  std::vector<std::unique_ptr<Sections>> sections = std::move(sections_);
+  const std::vector<unsigned> cProbeSearches = cProbeSearches_;
+  const std::vector<std::string> diskPaths = diskPaths_;
+  if (!Open(path, cRetries)) return false;
+  auto headerBytes = [](const IndexHeader& h) {
+    std::vector<uint8_t> raw(INDEX_HEADER_SIZE);
+    EncodeIndexHeader(h, raw.data());
+    return raw;
+  };
+  bool fSame = cbFile_ == cbFile && descs_.size() == descs.size() && headerBytes(header_) == headerBytes(header);
+  for (size_t k = 0; fSame && k < descs.size(); ++k) {
+    uint8_t now[NODELIST_DESC_SIZE], before[NODELIST_DESC_SIZE];
+    EncodeNodelistDesc(descs_[k], now);
+    EncodeNodelistDesc(descs[k], before);
+    fSame = std::memcmp(now, before, sizeof now) == 0;
+  }
+  if (fSame) {
+    sections_ = std::move(sections);
+    cProbeSearches_ = cProbeSearches;
+    diskPaths_ = diskPaths;
+  }
+  return true;
 }
 
 std::string IndexReader::ListPath(size_t iDesc) const {
@@ -542,9 +578,11 @@ bool IndexReader::OpenList(size_t iDesc) {
   list.fTried = true;
   // The stored path is upper-cased; the name on disk may not be.
   const std::string path = ListPath(iDesc);
-  const std::string resolved = ResolveCasePath(path.c_str());
+  if (diskPaths_[iDesc].empty()) diskPaths_[iDesc] = ResolveCasePath(path.c_str());
+  const std::string resolved = diskPaths_[iDesc];
   const int err = list.file.Open(resolved.c_str(), SH_DENYWR);
   if (err != 0) {
+    diskPaths_[iDesc].clear();  // searched again next time
     list.fault = ReaderFault::ListUnreadable;
     list.error = "can't open " + path + ": " + std::strerror(err);
     return Fail(list.fault, list.error);

@@ -51,6 +51,14 @@ class IndexReader {
     fault_ = ReaderFault::None;
   }
   void Close();
+  // Closes the index and the nodelists, so that a build may replace them,
+  // and keeps what was read of the index in memory for Reopen.
+  void Release();
+  // Opens the index of the last Open again after Release (retrying as Open
+  // does). When its header, descriptors and size are those read before, the
+  // sections already read and checked are used again; otherwise it is read
+  // afresh, as by Open. Validate is still to be called.
+  bool Reopen(unsigned cRetries = 0);
 
   const IndexHeader& Header() const { return header_; }
   const std::vector<NodelistDesc>& Descriptors() const { return descs_; }
@@ -130,5 +138,8 @@ class IndexReader {
   std::vector<NodelistDesc> descs_;
   std::vector<std::unique_ptr<Sections>> sections_;
   std::vector<std::unique_ptr<ListFile>> lists_;
+  // Per descriptor, its path as found on the disk, kept over Release: the
+  // search through folders is made once, not at every Reopen.
+  std::vector<std::string> diskPaths_;
   std::vector<unsigned> cProbeSearches_;  // per descriptor, single look-ups made in the file
 };

@@ -33,6 +33,7 @@ struct zdz_index {
   unsigned retries = 0;
   IndexReader reader;
   bool open = false;    // reader holds the file
+  bool opened = false;  // reader read the index and was released since
   unsigned holds = 0;   // zdz_hold without its zdz_release
   std::vector<NodelistDesc> descs;  // the files of the index as last opened
   // Per file, its path as spelt on the disk; resolved on first request.
@@ -87,11 +88,15 @@ bool SameList(const NodelistDesc& a, const NodelistDesc& b) {
 // of files forgets their spellings on the disk.
 int Acquire(zdz_index* idx) {
   if (idx->open) return ZDZ_OK;
-  if (!idx->reader.Open(idx->path, idx->retries) || !idx->reader.Validate()) {
+  // After the first call, what was read of an unchanged index is used again.
+  const bool fOpened = idx->opened ? idx->reader.Reopen(idx->retries) : idx->reader.Open(idx->path, idx->retries);
+  if (!fOpened || !idx->reader.Validate()) {
     const int status = ReaderFailure(idx);
     idx->reader.Close();
+    idx->opened = false;
     return status;
   }
+  idx->opened = true;
   idx->open = true;
   const std::vector<NodelistDesc>& now = idx->reader.Descriptors();
   bool fSame = now.size() == idx->descs.size();
@@ -112,7 +117,7 @@ class CallScope {
   CallScope& operator=(const CallScope&) = delete;
   ~CallScope() {
     if (idx_->holds == 0 && idx_->open) {
-      idx_->reader.Close();
+      idx_->reader.Release();
       idx_->open = false;
     }
   }
@@ -229,7 +234,7 @@ int zdz_release(zdz_index* idx) {
   if (idx == nullptr) return ZDZ_E_ARGUMENT;
   if (idx->holds == 0) return Argument(idx, "the index is not held: zdz_release without zdz_hold");
   if (--idx->holds == 0 && idx->open) {
-    idx->reader.Close();
+    idx->reader.Release();
     idx->open = false;
   }
   idx->error.clear();

@@ -212,6 +212,8 @@ TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
   // by address with the line read back, and by sysop name.
   zdz_index* idx = nullptr;
   ASSERT_EQ(zdz_open((dir / "OUT.NDX").c_str(), 0, &idx), ZDZ_OK) << zdz_error(idx);
+  // Held for the whole batch, as zeduzuv-lookup holds it for its run.
+  ASSERT_EQ(zdz_hold(idx), ZDZ_OK) << zdz_error(idx);
   auto holds = [](zdz_matches* m, uint32_t offLine) {
     for (size_t i = 0; i < zdz_count(m); ++i) {
       if (zdz_entry_at(m, i)->line_offset == offLine && zdz_entry_at(m, i)->file == 0) return i;
