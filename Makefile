@@ -51,7 +51,7 @@ test:
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 test-release:
-	scripts/install-deps build
+	scripts/install-deps test
 	cmake -S . -B $(RELEASE_TEST_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_WERROR=ON >/dev/null
 	cmake --build $(RELEASE_TEST_DIR) -j $(JOBS)
 	cd $(RELEASE_TEST_DIR) && ctest --output-on-failure -j $(JOBS)
