@@ -100,7 +100,7 @@ if(ZEDUZUV_TESTS)
   endif()
   add_test(NAME CLibrary.InstalledWithPkgConfigAndExportsOnlyItsApi
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/c_library_test.sh ${CMAKE_CURRENT_BINARY_DIR}
-                   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${ZEDUZUV_C_TEST_FLAGS})
+                   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} ${ZEDUZUV_C_TEST_FLAGS})
   set_tests_properties(CLibrary.InstalledWithPkgConfigAndExportsOnlyItsApi PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   # Every manual page renders without a warning.
   add_test(NAME ManualPages.LintWithoutWarnings

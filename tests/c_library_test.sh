@@ -4,12 +4,13 @@
 # and finds a system; a program that defines the common words the library's
 # insides use links against it; the archive exports the zdz_ functions only.
 #
-#   tests/c_library_test.sh <build-dir> <source-dir> <c-compiler> [extra link flags]
+#   tests/c_library_test.sh <build-dir> <source-dir> <c-compiler> <c++-compiler> [extra link flags]
 set -eu
 build=$1
 source=$2
 cc=$3
-extra=${4:-}
+cxx=$4
+extra=${5:-}
 if ! command -v pkg-config >/dev/null 2>&1; then
   echo "skipped: pkg-config is not installed"
   exit 77
@@ -45,10 +46,9 @@ case $out in
   *) fail "the example printed: $out" ;;
 esac
 
-# Only the zdz_ functions are global in the archive (GNU unique symbols of the
-# C++ library's inline variables aside: they are merged, never in conflict).
+# Only the zdz_ functions are global in the archive.
 archive=$(find "$work/opt" -name libzeduzuv.a)
-others=$(nm -g --defined-only "$archive" | awk 'NF == 3 && $2 != "u" && $3 !~ /^zdz_/ { print $3 }')
+others=$(nm -g --defined-only "$archive" | awk 'NF == 3 && $3 !~ /^zdz_/ { print $3 }')
 [ -z "$others" ] || fail "libzeduzuv.a exports internal names: $(echo "$others" | head -n 20)"
 
 # A program with the common words of the library's insides as its own names.
@@ -81,4 +81,29 @@ EOF
 "$cc" -o "$work/words" "$work/words.c" $(pkg-config --cflags --libs zeduzuv) $extra >"$work/words.log" 2>&1 ||
   { cat "$work/words.log"; fail "a program with the library's common words does not link"; }
 "$work/words" "$work/net/OUT.NDX" >"$work/words.out" 2>&1 || { cat "$work/words.out"; fail "the words program"; }
+# A C++ program with template instances and inline statics of the C++
+# library that the archive uses too.
+cat >"$work/same.cpp" <<'EOF'
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <zeduzuv/zeduzuv.h>
+int main(int argc, char **argv) {
+  std::vector<unsigned> numbers{1, 22, 333};
+  std::string text;
+  for (unsigned n : numbers) text += std::to_string(n) + ",";
+  char digits[16];
+  *std::to_chars(digits, digits + sizeof digits - 1, 4444u).ptr = '\0';
+  zdz_index *idx = nullptr;
+  const int rc = zdz_open(argc > 1 ? argv[1] : "", 0, &idx);
+  std::printf("%s%s %d\n", text.c_str(), digits, rc);
+  zdz_close(idx);
+  return rc == ZDZ_OK && text == "1,22,333," ? 0 : 1;
+}
+EOF
+# shellcheck disable=SC2046,SC2086
+"$cxx" -std=c++17 -o "$work/same" "$work/same.cpp" $(pkg-config --cflags --libs zeduzuv) $extra >"$work/same.log" 2>&1 ||
+  { cat "$work/same.log"; fail "a C++ program that uses the C++ library's templates does not link"; }
+"$work/same" "$work/net/OUT.NDX" >"$work/same.out" 2>&1 || { cat "$work/same.out"; fail "the C++ program"; }
 echo "the installed library builds the example through pkg-config, and exports only zdz_ names"
