@@ -38,7 +38,8 @@ void EnableFormats(const ArchiveLibrary& lib, struct archive* archive) {
 
 }  // namespace
 
-ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
+ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
+                           const std::function<bool(const std::string&)>& wanted) {
   ArchiveContent result;
   std::string error;
   const ArchiveLibrary* pLib = LoadArchiveLibrary(&error);
@@ -60,6 +61,7 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
     return result;
   }
   bool first = true;
+  uint64_t total = 0;
   for (;;) {
     struct archive_entry* entry = nullptr;
     int rc = lib.archive_read_next_header(archive.get(), &entry);
@@ -80,6 +82,10 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
     std::string name = lib.archive_entry_pathname(entry) != nullptr ? lib.archive_entry_pathname(entry) : "";
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (!wanted(name)) {
+      result.skipped.push_back(name);
+      continue;
+    }
     ArchiveEntry item;
     item.name = name;
     char buffer[64 * 1024];
@@ -91,9 +97,11 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
         result.error = name + ": " + ErrorOf(lib, archive.get());
         return result;
       }
-      if (item.content.size() + static_cast<uint64_t>(got) > max_entry_bytes) {
+      total += static_cast<uint64_t>(got);
+      if (total > max_bytes) {
         result.status = ArchiveStatus::kDamaged;
-        result.error = name + " unpacks to more than " + std::to_string(max_entry_bytes / (1024 * 1024)) + " MiB";
+        result.error = name + ": what the archive holds unpacks to more than " +
+                       std::to_string(max_bytes / (1024 * 1024)) + " MiB";
         return result;
       }
       item.content.append(buffer, static_cast<size_t>(got));
@@ -101,9 +109,15 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes) {
     result.entries.push_back(std::move(item));
   }
   if (first) {
-    // An archive without entries: libarchive read it, but it holds nothing.
     const char* format = lib.archive_format_name(archive.get());
     result.format = format != nullptr ? format : "";
+  }
+  if (result.entries.empty() && result.skipped.empty()) {
+    // Whatever libarchive took it for, an archive that yields no file is
+    // damaged (a zip whose directory is gone reads as empty).
+    result.status = ArchiveStatus::kDamaged;
+    result.error = "no file could be read from it";
+    return result;
   }
   result.status = ArchiveStatus::kRead;
   return result;

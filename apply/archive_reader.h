@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,17 @@ enum class ArchiveStatus {
 struct ArchiveContent {
   ArchiveStatus status = ArchiveStatus::kNotArchive;
   std::string format;  // libarchive's name of the format ("ZIP 2.0 (deflation)")
-  std::vector<ArchiveEntry> entries;  // the regular files
+  std::vector<ArchiveEntry> entries;  // the regular files asked for
+  std::vector<std::string> skipped;   // the names of the other regular files
   std::string error;   // for kDamaged and kNoLibrary
 };
 
-// Unpacks an archive held in memory. An entry larger than max_entry_bytes
+// Unpacks an archive held in memory. Only the regular files whose names
+// (without folders) wanted accepts are read; the others are passed over
+// unread. More than max_bytes in the files read, or no regular file at all,
 // makes the archive count as damaged.
-ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_entry_bytes);
+ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
+                           const std::function<bool(const std::string&)>& wanted);
 
 // "ARC" or "ARJ" when the bytes start as an archive of a format that
 // libarchive cannot read; null otherwise.

@@ -66,6 +66,52 @@ bool LooksLikeNodediff(std::string_view diff) {
   return !FirstLine(diff).empty() && ParseCommand(TakeLine(&rest)).kind != 0;
 }
 
+bool MeantAsNodediff(std::string_view text) {
+  std::string_view rest = AfterFirstLine(text);
+  if (FirstLine(text).empty() || rest.empty()) return false;
+  return rest[0] == 'A' || rest[0] == 'C' || rest[0] == 'D';
+}
+
+bool CheckNodediffForm(std::string_view diff, std::string* error) {
+  if (FirstLine(diff).empty()) {
+    *error = "the first line is empty";
+    return false;
+  }
+  std::string_view rest = AfterFirstLine(diff);
+  size_t line_number = 1;
+  bool any = false;
+  while (!rest.empty()) {
+    if (OnlyLineEnds(rest) && any) return true;
+    std::string_view line = TakeLine(&rest);
+    ++line_number;
+    Command command = ParseCommand(line);
+    if (command.kind == 0) {
+      std::string shown(line.substr(0, 40));
+      for (char& ch : shown) {
+        if (static_cast<unsigned char>(ch) < 0x20) ch = '?';
+      }
+      *error = LineRef(line_number) + " is not a command (A, C or D and a count): \"" + shown + "\"";
+      return false;
+    }
+    any = true;
+    if (command.kind != 'A') continue;
+    for (unsigned long i = 0; i < command.count; ++i) {
+      if (rest.empty()) {
+        *error = LineRef(line_number) + " adds " + Lines(command.count) + ", but the diff ends after " +
+                 Lines(i);
+        return false;
+      }
+      TakeLine(&rest);
+    }
+    line_number += command.count;
+  }
+  if (!any) {
+    *error = "there is no command after the first line";
+    return false;
+  }
+  return true;
+}
+
 std::string_view NodediffBaseLine(std::string_view diff) { return FirstLine(diff); }
 
 std::string_view NodediffTargetLine(std::string_view diff) {

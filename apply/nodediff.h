@@ -15,6 +15,15 @@
 // True when the text is laid out as a nodediff: a first line, then a command.
 bool LooksLikeNodediff(std::string_view diff);
 
+// True when the text is meant as a nodediff, well formed or not: a first
+// line, then a line that starts with a command letter.
+bool MeantAsNodediff(std::string_view text);
+
+// Checks the layout of a whole diff: a first line, then commands, each a
+// letter and 1 to 9 digits, the lines of every addition present, and nothing
+// after the last command but empty lines. False with *error naming the line.
+bool CheckNodediffForm(std::string_view diff, std::string* error);
+
 // The first line of the list the diff applies to (line ends dropped).
 std::string_view NodediffBaseLine(std::string_view diff);
 

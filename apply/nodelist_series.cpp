@@ -1,7 +1,9 @@
 #include "apply/nodelist_series.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -30,6 +32,7 @@ bool ReadFirstLine(const std::string& path, std::string* line) {
   size_t got = std::fread(buffer, 1, sizeof buffer, file);
   bool ok = !std::ferror(file);
   std::fclose(file);
+  if (!ok) errno = EIO;
   *line = std::string(FirstLine(std::string_view(buffer, got)));
   return ok;
 }
@@ -89,7 +92,13 @@ bool NodelistSeries::Scan(std::string* error) {
     if (!std::filesystem::is_regular_file(list.path, ecFile) || !FileModifiedSeconds(list.path, &list.mtime)) {
       continue;
     }
-    if (!ReadFirstLine(list.path, &list.first_line)) continue;
+    // A list that cannot be read is an error, not a list that is not there:
+    // the series is left as it is until it can be read.
+    if (!ReadFirstLine(list.path, &list.first_line)) {
+      *error = "can't read " + list.path + ": " + std::strerror(errno);
+      lists_.clear();
+      return false;
+    }
     list.header = ParseNodelistHeader(list.first_line);
     list.order_day = OrderDay(list.header, list.mtime);
     lists_.push_back(std::move(list));

@@ -27,7 +27,7 @@ class NodelistSeries {
   bool Init(const std::string& list_path, std::string* error);
 
   // Reads the folder and the first line of every list, oldest first. False
-  // with *error when the folder cannot be read.
+  // with *error when the folder or a list in it cannot be read.
   bool Scan(std::string* error);
 
   const std::string& Folder() const { return folder_; }

@@ -1,21 +1,35 @@
 // What the program tells its user: progress on standard output (silenced by
-// --quiet), warnings and errors on standard error after the program name.
+// --quiet), warnings and errors on standard error after the program name;
+// what happened also goes to the log, when the configuration names one.
 #pragma once
 
 #include <string>
+
+#include "apply/apply_log.h"
 
 constexpr const char* kProgramName = "zeduzuv-apply";
 
 class Report {
  public:
-  explicit Report(bool quiet) : quiet_(quiet) {}
+  explicit Report(bool quiet, ApplyLog* log = nullptr, bool verbose = false)
+      : quiet_(quiet), verbose_(verbose), log_(log) {}
+  // A remark: shown unless quiet, logged only when verbose.
   void Info(const std::string& text) const;
+  // Something that happened (a list made, a file set aside): shown unless
+  // quiet, and logged.
+  void Event(const std::string& text) const;
   void Warning(const std::string& text) const;
+  // A warning that makes the run count as failed (a missing day).
+  void FailingWarning(const std::string& text);
   void Error(const std::string& text);
   bool HadError() const { return errors_ > 0; }
   bool Quiet() const { return quiet_; }
 
  private:
+  void Log(const std::string& text) const;
+
   bool quiet_;
+  bool verbose_;
+  ApplyLog* log_;
   int errors_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -10,7 +11,6 @@
 #include "apply/file_time.h"
 #include "apply/nodediff.h"
 #include "apply/nodelist_header.h"
-#include "apply/nodelist_series.h"
 #include "apply/text_lines.h"
 #include "util/page_buffer.h"
 #include "util/platform/safe_replace.h"
@@ -24,16 +24,24 @@ std::string ErrorText(const std::error_code& ec) {
 }
 
 // Larger than any list or diff the network has shipped (about 3 MB) by far;
-// a file or archive entry beyond it is refused rather than read.
+// a file, or what an archive unpacks to, beyond it is refused rather than read.
 constexpr uint64_t kMaxBytes = 64 * 1024 * 1024;
+
+// A temporary file of an earlier run that was killed is this old at least
+// before it is removed: a run that is writing one now is not disturbed.
+constexpr long long kStaleTemporarySeconds = 3600;
+
+}  // namespace
 
 struct SourceFile {
   std::string path;
   std::string name;
   long long mtime = 0;
-  int items = 0;      // diffs and lists found in it
+  int items = 0;      // diffs and lists of a series found in it
   int in_place = 0;   // of them, those whose content is in the series
   bool failed = false;
+  std::string bad;    // why the file is set aside; empty when it is not
+  std::vector<std::string> foreign;  // lists or diffs in it that this series does not take
 };
 
 // A nodediff, from a file of its own or from an archive.
@@ -44,7 +52,7 @@ struct DiffItem {
   bool used = false;
 };
 
-// A full nodelist from an archive.
+// A full nodelist from an archive or a file of its own.
 struct ArchivedList {
   size_t source = 0;
   std::string label;
@@ -52,6 +60,8 @@ struct ArchivedList {
   std::string first_line;
   NodelistHeader header;
 };
+
+namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool IsAlnum(char ch) { return IsDigit(ch) || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
@@ -65,16 +75,14 @@ bool IsWeeklyFileName(const std::string& name) {
   return IsAlnum(name[dot + 1]) && IsDigit(name[dot + 2]) && IsDigit(name[dot + 3]);
 }
 
-bool StemEqualsNoCase(const std::string& name, const std::string& base) {
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::string StemOf(const std::string& name) {
   size_t dot = name.rfind('.');
-  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  if (stem.size() != base.size()) return false;
-  for (size_t i = 0; i < stem.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(stem[i])) != std::toupper(static_cast<unsigned char>(base[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return Upper(dot == std::string::npos ? name : name.substr(0, dot));
 }
 
 std::string Describe(const NodelistHeader& header) {
@@ -82,6 +90,12 @@ std::string Describe(const NodelistHeader& header) {
   if (header.day_number > 0) text += ", day " + DayNumberText(header.day_number);
   if (header.crc >= 0) text += ", CRC " + CrcText(header.crc);
   return text;
+}
+
+// The day of the year of the header's date.
+int DayOfYear(const NodelistHeader& header) {
+  return static_cast<int>(DaysFromCivil(header.year, header.month, header.day) - DaysFromCivil(header.year, 1, 1) +
+                          1);
 }
 
 // The CRC of what a written list holds, against its first line's.
@@ -105,33 +119,16 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-class SeriesUpdate {
- public:
-  SeriesUpdate(const UpdateOptions& options, Report* report) : options_(options), report_(*report) {}
-  int Run();
+// True for content that is no text: a NUL byte, or the mark of an ar archive
+// (whose headers are text).
+bool HasBinaryMarks(std::string_view content) {
+  return content.find('\0') != std::string_view::npos || content.rfind("!<arch>\n", 0) == 0;
+}
 
- private:
-  bool GatherSources();
-  void AddSource(const std::string& path);
-  void ReadSource(size_t index);
-  void TakeArchivedLists();
-  void ApplyChain();
-  bool ApplyDiff(const SeriesList& current, const DiffItem& diff);
-  void ReportUnusedDiffs();
-  void KeepNewest();
-  void RemoveApplied();
-  bool WriteList(const std::string& path, const std::vector<std::string_view>& parts, std::string_view first_line,
-                 const std::string& what);
-  bool Rescan();
+}  // namespace
 
-  const UpdateOptions& options_;
-  Report& report_;
-  NodelistSeries series_;
-  std::vector<SourceFile> sources_;
-  std::vector<DiffItem> diffs_;
-  std::vector<ArchivedList> lists_;
-  bool made_new_ = false;
-};
+SeriesUpdate::SeriesUpdate(const UpdateOptions& options, Report* report) : options_(options), report_(*report) {}
+SeriesUpdate::~SeriesUpdate() = default;
 
 bool SeriesUpdate::Rescan() {
   std::string error;
@@ -140,10 +137,23 @@ bool SeriesUpdate::Rescan() {
   return false;
 }
 
-void SeriesUpdate::AddSource(const std::string& path) {
+// The series' own files: NAME.nnn and its archives, and the diffs named
+// with DIFF for LIST (NODEDIFF.nnn for NODELIST).
+bool SeriesUpdate::BelongsToSeries(const std::string& name) const {
+  std::string stem = StemOf(name);
+  std::string base = Upper(series_.BaseName());
+  if (stem == base) return true;
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, "LIST") == 0) {
+    return stem == base.substr(0, base.size() - 4) + "DIFF";
+  }
+  return false;
+}
+
+void SeriesUpdate::AddSource(const std::string& path, bool named) {
   for (const SourceFile& source : sources_) {
     if (source.path == path) return;
   }
+  (void)named;
   SourceFile source;
   source.path = path;
   source.name = NameOf(path);
@@ -162,7 +172,7 @@ bool SeriesUpdate::GatherSources() {
       return false;
     }
     if (std::filesystem::is_regular_file(status)) {
-      AddSource(arg);
+      AddSource(arg, true);
       continue;
     }
     if (!std::filesystem::is_directory(status)) {
@@ -174,7 +184,8 @@ bool SeriesUpdate::GatherSources() {
     std::filesystem::directory_iterator it(arg, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
       std::string name = it->path().filename().string();
-      if (!IsWeeklyFileName(name) || (series_folder && series_.IsListName(name))) continue;
+      // Files of no series of this run are not opened at all.
+      if (!IsWeeklyFileName(name) || !BelongsToSeries(name) || (series_folder && series_.IsListName(name))) continue;
       names.push_back(name);
     }
     if (ec) {
@@ -185,34 +196,80 @@ bool SeriesUpdate::GatherSources() {
     for (const std::string& name : names) {
       std::string path = arg.back() == '/' ? arg + name : arg + "/" + name;
       std::error_code ecFile;  // a file that went away is passed over
-      if (std::filesystem::is_regular_file(path, ecFile)) AddSource(path);
+      if (std::filesystem::is_regular_file(path, ecFile)) AddSource(path, false);
     }
   }
   return true;
+}
+
+void SeriesUpdate::Bad(size_t index, const std::string& message) {
+  SourceFile& source = sources_[index];
+  report_.Error(message);
+  source.failed = true;
+  if (source.bad.empty()) source.bad = message;
+}
+
+// A text of the series: a diff (well formed or set aside), a full list, or
+// neither (set aside).
+void SeriesUpdate::TakeText(size_t index, const std::string& label, const std::string& name, std::string content,
+                            bool named) {
+  SourceFile& source = sources_[index];
+  if (MeantAsNodediff(content)) {
+    std::string error;
+    if (!CheckNodediffForm(content, &error)) {
+      Bad(index, label + " is not a usable nodediff: " + error);
+      return;
+    }
+    diffs_.push_back({index, label, std::move(content), false});
+    ++source.items;
+    return;
+  }
+  std::string first_line(FirstLine(content));
+  NodelistHeader header = ParseNodelistHeader(first_line);
+  std::string_view text = TextBeforeCtrlZ(content);
+  bool has_body = text.find('\n') != std::string_view::npos && text.find('\n') + 1 < text.size();
+  if (header.day_number > 0 && header.has_date && has_body) {
+    if (named || StemOf(name) == Upper(series_.BaseName())) {
+      lists_.push_back({index, label, std::move(content), first_line, header});
+      ++source.items;
+    } else {
+      source.foreign.push_back(label);
+    }
+    return;
+  }
+  Bad(index, label + " is neither a nodediff nor a nodelist");
 }
 
 void SeriesUpdate::ReadSource(size_t index) {
   SourceFile& source = sources_[index];
   std::string content, error;
   if (!ReadFileContent(source.path, kMaxBytes, &content, &error)) {
-    report_.Error(error);
-    source.failed = true;
+    Bad(index, error);
     return;
   }
-  if (LooksLikeNodediff(content)) {
-    diffs_.push_back({index, source.name, std::move(content), false});
-    ++source.items;
-    return;
+  if (!HasBinaryMarks(content)) {
+    // A text: a diff or a list of its own. Plain lists in the series' folder
+    // are the series itself and are not read as sources.
+    std::string_view first = FirstLine(content);
+    if (MeantAsNodediff(content) || ParseNodelistHeader(first).day_number > 0) {
+      TakeText(index, source.name, source.name, std::move(content), true);
+      return;
+    }
   }
-  if (ParseNodelistHeader(FirstLine(content)).day_number > 0) return;  // a list, not ours to move
   if (const char* format = UnreadableArchiveFormat(content)) {
     report_.Warning(source.name + " is an " + std::string(format) +
                     " archive, a format this program cannot unpack; unpack it by hand (skipped)");
     return;
   }
-  ArchiveContent archive = ReadArchive(content, kMaxBytes);
+  // An archive's files of the series are read one after the other; the
+  // others are looked at by name only.
+  ArchiveContent archive = ReadArchive(content, kMaxBytes, [this](const std::string& name) {
+    return BelongsToSeries(name);
+  });
+  content.clear();
+  content.shrink_to_fit();
   if (archive.status == ArchiveStatus::kNotArchive) {
-    report_.Info(source.name + ": neither a nodediff nor an archive; skipped");
+    Bad(index, source.name + " is neither a nodediff, a nodelist nor an archive");
     return;
   }
   if (archive.status == ArchiveStatus::kNoLibrary) {
@@ -223,23 +280,14 @@ void SeriesUpdate::ReadSource(size_t index) {
   }
   if (archive.status == ArchiveStatus::kDamaged) {
     std::string format = archive.format.empty() ? "" : " (" + archive.format + ")";
-    report_.Error(source.name + " is a damaged archive" + format + ": " + archive.error + "; nothing taken from it");
-    source.failed = true;
+    Bad(index, source.name + " is a damaged archive" + format + ": " + archive.error + "; nothing taken from it");
     return;
   }
+  for (const std::string& name : archive.skipped) {
+    if (IsWeeklyFileName(name)) source.foreign.push_back(name);
+  }
   for (ArchiveEntry& entry : archive.entries) {
-    std::string label = source.name + " (" + entry.name + ")";
-    if (LooksLikeNodediff(entry.content)) {
-      diffs_.push_back({index, label, std::move(entry.content), false});
-      ++source.items;
-      continue;
-    }
-    std::string first_line(FirstLine(entry.content));
-    NodelistHeader header = ParseNodelistHeader(first_line);
-    if (header.day_number > 0 && StemEqualsNoCase(entry.name, series_.BaseName())) {
-      lists_.push_back({index, label, std::move(entry.content), first_line, header});
-      ++source.items;
-    }
+    TakeText(index, source.name + " (" + entry.name + ")", entry.name, std::move(entry.content), false);
   }
 }
 
@@ -257,6 +305,33 @@ bool SeriesUpdate::WriteList(const std::string& path, const std::vector<std::str
   return true;
 }
 
+// A new list is newer than the current one by its header date, its date and
+// day number agree, and it never takes the place of a list that is not older
+// than the current one (a list of the same number from a year before may go).
+bool SeriesUpdate::NewListAllowed(const NodelistHeader& header, const std::string& path, std::string* why) const {
+  if (!header.has_date || header.day_number <= 0 || header.crc < 0) {
+    *why = "its first line has no date, day number or CRC";
+    return false;
+  }
+  if (DayOfYear(header) != header.day_number) {
+    *why = "its first line's date (" + header.DateText() + ") is day " + DayNumberText(DayOfYear(header)) +
+           ", not day " + DayNumberText(header.day_number);
+    return false;
+  }
+  const SeriesList* current = series_.Current();
+  if (current != nullptr && header.DaysSinceEpoch() <= current->order_day) {
+    *why = "it is not newer than the current list " + current->name + " (" + current->header.DateText() + ")";
+    return false;
+  }
+  for (const SeriesList& list : series_.Lists()) {
+    if (list.path == path && current != nullptr && list.order_day >= current->order_day) {
+      *why = "it would replace " + list.name + ", which is not older than the current list";
+      return false;
+    }
+  }
+  return true;
+}
+
 void SeriesUpdate::TakeArchivedLists() {
   std::stable_sort(lists_.begin(), lists_.end(), [this](const ArchivedList& a, const ArchivedList& b) {
     return OrderDay(a.header, sources_[a.source].mtime) < OrderDay(b.header, sources_[b.source].mtime);
@@ -268,23 +343,24 @@ void SeriesUpdate::TakeArchivedLists() {
       ++source.in_place;
       continue;
     }
-    if (list.header.crc < 0) {
-      report_.Error(list.label + ": its first line carries no CRC, so the list cannot be checked; not taken");
-      source.failed = true;
-      continue;
-    }
     const SeriesList* current = series_.Current();
-    if (current != nullptr && OrderDay(list.header, source.mtime) <= current->order_day) {
+    if (current != nullptr && list.header.has_date && list.header.DaysSinceEpoch() <= current->order_day) {
       report_.Info(list.label + " (" + Describe(list.header) + ") is not newer than the current list " +
                    current->name + "; not taken");
       continue;
     }
     std::string path = series_.PathFor(list.header.day_number);
-    if (!WriteList(path, {list.content}, FirstLine(list.content), list.label)) {
-      source.failed = true;
+    std::string why;
+    if (!NewListAllowed(list.header, path, &why)) {
+      Bad(list.source, list.label + " is not taken: " + why);
       continue;
     }
-    report_.Info(NameOf(path) + " unpacked from " + list.label + " (" + Describe(list.header) + ")");
+    if (!WriteList(path, {list.content}, FirstLine(list.content), list.label)) {
+      source.failed = true;
+      if (source.bad.empty()) source.bad = "its list does not check";
+      continue;
+    }
+    report_.Event(NameOf(path) + " unpacked from " + list.label + " (" + Describe(list.header) + ")");
     ++source.in_place;
     if (!Rescan()) return;
   }
@@ -299,7 +375,12 @@ void SeriesUpdate::ApplyChain() {
     });
     if (next == diffs_.end()) return;
     next->used = true;
-    if (!ApplyDiff(*current, *next)) return;
+    if (!ApplyDiff(*current, *next)) {
+      // A diff that does not give a list is set aside, and the next one
+      // for the same list, if any, is tried.
+      if (sources_[next->source].bad.empty()) return;
+      continue;
+    }
     if (!Rescan()) return;
   }
 }
@@ -311,13 +392,16 @@ void SeriesUpdate::ApplyChain() {
 bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
   constexpr size_t kReadPart = 256 * 1024;
   constexpr size_t kWritePart = 256 * 1024;  // bytes made before they are handed on
-  SourceFile& source = sources_[diff.source];
   const std::string what = diff.label + " applied to " + current.name;
-  // A diff or a list that fails marks its source; the temporary file, if
-  // begun, goes with the replacement.
-  auto fail = [this, &source](const std::string& message) {
+  // A diff that does not give a good list is set aside; the temporary file,
+  // if begun, goes with the replacement.
+  auto bad = [this, &diff](const std::string& message) {
+    Bad(diff.source, message + "; nothing written");
+    return false;
+  };
+  auto fail = [this, &diff](const std::string& message) {
     report_.Error(message + "; nothing written");
-    source.failed = true;
+    sources_[diff.source].failed = true;
     return false;
   };
   std::string error;
@@ -344,10 +428,10 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
       return false;
     }
     if (!stream.Feed(std::string_view(old_list.Data(), reader.Done()), reader.Complete())) {
-      return fail(diff.label + " does not fit " + current.name + ": " + stream.Error());
+      return bad(diff.label + " does not fit " + current.name + ": " + stream.Error());
     }
     if (reader.Complete() && !stream.Done()) {  // a complete list always ends the diff one way or the other
-      return fail(diff.label + " does not fit " + current.name);
+      return bad(diff.label + " does not fit " + current.name);
     }
     if (path.empty()) {
       // The target's name comes from the new list's first line.
@@ -355,9 +439,11 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
       if (!stream.FirstLine(&first_line)) continue;
       header = ParseNodelistHeader(first_line);
       if (header.day_number <= 0 || header.crc < 0) {
-        return fail(what + " gives a first line without a day number or a CRC");
+        return bad(what + " gives a first line without a day number or a CRC");
       }
       path = series_.PathFor(header.day_number);
+      std::string why;
+      if (!NewListAllowed(header, path, &why)) return bad(what + " gives a list that is not taken: " + why);
       if (!replacement.Begin(path.c_str(), &error)) return fail(what + ": " + error);
     }
     const std::vector<std::string_view>& parts = stream.Parts();
@@ -369,10 +455,14 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
     }
   }
   ListCrcCheck check(header.crc);
-  if (!replacement.Commit(&check, &error)) return fail(what + ": " + error);
+  if (!replacement.Commit(&check, &error)) {
+    // What was written is read back: a CRC that does not match is the diff's.
+    if (error.rfind("CRC mismatch", 0) == 0) return bad(what + ": " + error);
+    return fail(what + ": " + error);
+  }
   made_new_ = true;
-  report_.Info(NameOf(path) + " made from " + current.name + " and " + diff.label + " (" + Describe(header) + ")");
-  ++source.in_place;
+  report_.Event(NameOf(path) + " made from " + current.name + " and " + diff.label + " (" + Describe(header) + ")");
+  ++sources_[diff.source].in_place;
   return true;
 }
 
@@ -395,24 +485,99 @@ void SeriesUpdate::ReportUnusedDiffs() {
                        "), but the current list is " + current->DayText() + " (" + current->header.DateText() +
                        ")";
     if (base.has_date && OrderDay(base, 0) > current->order_day) {
-      report_.Warning(text + "; a list or diff in between is missing");
+      // The chain cannot go on: the run fails until the missing day is there.
+      report_.FailingWarning(text + "; a list or diff in between is missing: the list of " + base_day + " (" +
+                             base.DateText() + ") or the diff that makes it");
     } else {
       report_.Info(text);
     }
   }
 }
 
-void SeriesUpdate::KeepNewest() {
-  if (!made_new_ || options_.keep <= 0) return;
+// Renamed NAME.bad (NAME.bad2, ... when taken) in its folder: reported,
+// logged and out of the way of the next run, never deleted.
+void SeriesUpdate::SetAsideBadFiles() {
+  for (const SourceFile& source : sources_) {
+    if (source.bad.empty()) continue;
+    std::string target = source.path + ".bad";
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(target, ec) && n < 1000; ++n) target = source.path + ".bad" + std::to_string(n);
+    std::filesystem::rename(source.path, target, ec);
+    if (ec) {
+      report_.Error("can't set " + source.path + " aside: " + ec.message());
+      continue;
+    }
+    report_.Warning("set aside " + source.name + " as " + NameOf(target) + ": " + source.bad);
+  }
+}
+
+// ".NODELIST.003.XXXXXX": what a run that was killed while it wrote a list
+// left behind.
+void SeriesUpdate::RemoveStaleTemporaries() {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(series_.Folder(), ec);
+  const long long now = static_cast<long long>(std::time(nullptr));
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() < 2 || name[0] != '.') continue;
+    size_t dot = name.rfind('.');
+    if (dot == 0 || name.size() - dot != 7 || !series_.IsListName(name.substr(1, dot - 1))) continue;
+    std::string path = it->path().string();
+    long long mtime = 0;
+    std::error_code ecFile;
+    if (!std::filesystem::is_regular_file(path, ecFile) || !FileModifiedSeconds(path, &mtime) ||
+        now - mtime < kStaleTemporarySeconds) {
+      continue;
+    }
+    if (std::filesystem::remove(path, ecFile)) report_.Event("removed " + name + ", left by a run that was stopped");
+  }
+}
+
+bool SeriesUpdate::Update() {
+  std::string error;
+  if (!series_.Init(options_.list, &error)) {
+    report_.Error(error);
+    return false;
+  }
+  if (!Rescan()) return false;
+  RemoveStaleTemporaries();
+  if (!GatherSources()) return false;
+  for (size_t i = 0; i < sources_.size(); ++i) ReadSource(i);
+  usable_ = true;
+  TakeArchivedLists();
+  if (series_.Current() == nullptr) {
+    report_.Error("no list of the series " + options_.list + " (" + series_.BaseName() + ".nnn in " +
+                  series_.Folder() + ")");
+    SetAsideBadFiles();
+    usable_ = false;
+    return false;
+  }
+  ApplyChain();
+  ReportUnusedDiffs();
+  SetAsideBadFiles();
+  return !report_.HadError();
+}
+
+void SeriesUpdate::KeepNewest(const std::vector<std::string>& index_lists) {
+  if (!usable_ || !made_new_ || options_.keep <= 0) return;
   std::vector<SeriesList> lists = series_.Lists();
   size_t keep = static_cast<size_t>(options_.keep);
   for (size_t i = 0; i + keep < lists.size(); ++i) {
     std::error_code ec;
+    bool in_index = false;
+    for (const std::string& used : index_lists) {
+      std::error_code ecSame;
+      if (std::filesystem::equivalent(used, lists[i].path, ecSame)) in_index = true;
+    }
+    if (in_index) {
+      report_.Info("kept " + lists[i].name + ": the index is built from it");
+      continue;
+    }
     if (!std::filesystem::remove(lists[i].path, ec) || ec) {
       report_.Error("can't remove " + lists[i].path + ": " + ErrorText(ec));
       continue;
     }
-    report_.Info("removed " + lists[i].name + " (keeping the newest " + std::to_string(keep) + ")");
+    report_.Event("removed " + lists[i].name + " (keeping the newest " + std::to_string(keep) + ")");
   }
   Rescan();
 }
@@ -420,45 +585,27 @@ void SeriesUpdate::KeepNewest() {
 void SeriesUpdate::RemoveApplied() {
   if (!options_.remove_applied) return;
   for (const SourceFile& source : sources_) {
-    if (source.items == 0 || source.in_place < source.items || source.failed) continue;
+    if (source.items == 0 || source.in_place < source.items || source.failed || !source.bad.empty()) continue;
+    if (!source.foreign.empty()) {
+      report_.Info("kept " + source.name + ": it also holds " + source.foreign.front() +
+                   ", which this series does not take");
+      continue;
+    }
     std::error_code ec;
     if (!std::filesystem::remove(source.path, ec) || ec) {
       report_.Error("can't remove " + source.path + ": " + ErrorText(ec));
       continue;
     }
-    report_.Info("removed " + source.name + " (what it holds is in place)");
+    report_.Event("removed " + source.name + " (what it holds is in place)");
   }
 }
 
-int SeriesUpdate::Run() {
-  std::string error;
-  if (!series_.Init(options_.list, &error)) {
-    report_.Error(error);
-    return 1;
-  }
-  if (!Rescan() || !GatherSources()) return 1;
-  for (size_t i = 0; i < sources_.size(); ++i) ReadSource(i);
-  TakeArchivedLists();
-  const SeriesList* current = series_.Current();
-  if (current == nullptr) {
-    report_.Error("no list of the series " + options_.list + " (" + series_.BaseName() + ".nnn in " +
-                  series_.Folder() + ")");
-    return 1;
-  }
-  ApplyChain();
-  ReportUnusedDiffs();
-  KeepNewest();
-  RemoveApplied();
-  current = series_.Current();
-  if (report_.HadError() || current == nullptr) return 1;
+void SeriesUpdate::ReportCurrent() {
+  const SeriesList* current = usable_ ? series_.Current() : nullptr;
+  if (current == nullptr) return;
   if (made_new_) {
     report_.Info(current->name + " is the current list now (" + Describe(current->header) + ")");
   } else {
     report_.Info(current->name + " is current (" + Describe(current->header) + "); nothing to do");
   }
-  return 0;
 }
-
-}  // namespace
-
-int UpdateSeries(const UpdateOptions& options, Report* report) { return SeriesUpdate(options, report).Run(); }

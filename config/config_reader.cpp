@@ -89,7 +89,9 @@ void DispatchConfigKeyword(ConfigState& cfg, const char* pszKey, const char* psz
     }
   }
   if (pszKey[0] == ';' || pszKey[0] == '%') return;  // a comment
-  ConfigLineError(cfg, "unknown keyword: '%s'\n", pszKey);
+  cfg.ConfigReader.unknownKeywords.emplace_back(pszKey);
+  ConfigLineError(cfg, "unknown keyword: '%s'
+", pszKey);
 }
 
 void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile) {

@@ -30,6 +30,7 @@ struct IndexConfig {
 struct ConfigReaderState {
   uint32_t lineNumber = 0;  // counts every physical line read
   char szLine[256] = {};    // the current line
+  std::vector<std::string> unknownKeywords;  // as reported, in the order read
 };
 
 // What each NODELIST and POINTLIST line asked for, in descriptor order, so

@@ -10,6 +10,7 @@
 
 #include "compiler/compile_nodelist.h"
 #include "config/nodelist_select.h"
+#include "driver/empty_index_guard.h"
 #include "driver/list_inputs.h"
 #include "index/index_layout.h"
 #include "driver/index_settings.h"
@@ -233,6 +234,7 @@ bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool 
   // Nothing is cut before every input has opened; each compile reads the
   // stream that holds its file.
   const std::vector<OwnedFile> lists = OpenListFiles(Index);
+  RefuseToEmptyIndex(Index, cfg, lists);
   std::setvbuf(pfileNdx, writeBuffer.get(), _IOFBF, kWriteBufferSize);
   const long offDesc = WriteIndexStart(Index, pfileNdx);
   cs.pHeader = &Index.header;

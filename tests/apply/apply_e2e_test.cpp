@@ -40,7 +40,7 @@ TEST_F(ApplyTest, AppliesAChainOfTwoDiffsWhateverTheirNames) {
   EXPECT_EQ(r.err, "");
 
   RunResult again = RunApply(dir_, {"NODELIST"});
-  EXPECT_EQ(again.exitCode, 0) << Both(again);
+  EXPECT_EQ(again.exitCode, 3) << Both(again);
   EXPECT_NE(again.out.find("NODELIST.354 is current (Friday, December 20, 2019, day 354"), std::string::npos)
       << again.out;
   EXPECT_NE(again.out.find("nothing to do"), std::string::npos);
@@ -48,26 +48,33 @@ TEST_F(ApplyTest, AppliesAChainOfTwoDiffsWhateverTheirNames) {
 
   // Both diffs made lists that are there, so they count as applied.
   RunResult removed = RunApply(dir_, {"--remove-applied", "NODELIST"});
-  EXPECT_EQ(removed.exitCode, 0) << Both(removed);
+  EXPECT_EQ(removed.exitCode, 3) << Both(removed);
   EXPECT_NE(removed.out.find("NODEDIFF.347: applied already (NODELIST.354 is there)"), std::string::npos)
       << removed.out;
   EXPECT_EQ(dir_.List(), (Files{"NODELIST.340", "NODELIST.347", "NODELIST.354"}));
 }
 
-TEST_F(ApplyTest, SkipsADiffForAnotherListNamingBothDays) {
+// A missing week fails the run, naming the day, and leaves the diff for
+// when the missing one has come.
+TEST_F(ApplyTest, AMissingDayFailsTheRunNamingIt) {
   dir_.Write("NODELIST.340", list340_);
   dir_.Write("NODEDIFF.354", MakeDiff(list347_, list354_));
   RunResult r = RunApply(dir_, {"NODELIST"});
-  EXPECT_EQ(r.exitCode, 0) << Both(r);
+  EXPECT_EQ(r.exitCode, 1) << Both(r);
   EXPECT_NE(r.err.find("NODEDIFF.354 skipped: it applies to the list of day 347 (Friday, December 13, 2019), but "
-                       "the current list is day 340 (Friday, December 6, 2019)"),
+                       "the current list is day 340 (Friday, December 6, 2019); a list or diff in between is "
+                       "missing: the list of day 347"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.354", "NODELIST.340"}));
+  dir_.Write("NODEDIFF.347", MakeDiff(list340_, list347_));
+  RunResult next = RunApply(dir_, {"NODELIST"});
+  EXPECT_EQ(next.exitCode, 0) << Both(next);
+  EXPECT_EQ(dir_.Read("NODELIST.354"), list354_);
 }
 
-// A diff that does not fit or a wrong CRC: the message, exit 1, and no file
-// beyond those there before.
+// A diff that does not fit or a wrong CRC: the message, exit 1, no new
+// file, and the diff set aside so that the next run does not trip over it.
 TEST_F(ApplyTest, RefusesBrokenDiffsAndCrcMismatchLeavingNothingBehind) {
   // The first line of NODELIST.340, which has 46 lines.
   const std::string base = list340_.substr(0, list340_.find('\n') + 1);
@@ -79,6 +86,14 @@ TEST_F(ApplyTest, RefusesBrokenDiffsAndCrcMismatchLeavingNothingBehind) {
   } cases[] = {
       {"a count past the end", base + "C47\r\n", "copies 47 lines of the old list, which has only 46 left"},
       {"an unknown command", base + "C1\r\nX45\r\n", "line 3 of the diff is not a command"},
+      {"a command without a count", base + "A\r\n", "line 2 of the diff is not a command"},
+      {"a blank in a command", base + "A 1\r\nx\r\n", "line 2 of the diff is not a command"},
+      {"a negative count", base + "A-1\r\n", "line 2 of the diff is not a command"},
+      {"a signed count", base + "A+1\r\n", "line 2 of the diff is not a command"},
+      {"a count of 11 digits", base + "A99999999999\r\n", "line 2 of the diff is not a command"},
+      {"an addition cut short", base + "D46\r\nA3\r\nx\r\n", "adds 3 lines, but the diff ends after 1 line"},
+      {"CR line ends", base.substr(0, base.size() - 1) + "D46\rA1\rx\r", "is neither a nodediff"},
+      {"a first line alone", base, "is neither a nodediff"},
       {"old lines left over", base + "C45\r\n", "with 1 line of the old list neither copied nor skipped"},
       {"a CRC mismatch", MakeDiff(list340_, wrong_crc), "CRC mismatch: the new first line says"},
   };
@@ -89,9 +104,11 @@ TEST_F(ApplyTest, RefusesBrokenDiffsAndCrcMismatchLeavingNothingBehind) {
     RunResult r = RunApply(dir, {"NODELIST"});
     EXPECT_EQ(r.exitCode, 1) << c.what << ": " << Both(r);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_NE(r.err.find("nothing written"), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_EQ(dir.List(), (Files{"NODEDIFF.347", "NODELIST.340"})) << c.what;
+    EXPECT_NE(r.err.find("set aside NODEDIFF.347 as NODEDIFF.347.bad"), std::string::npos) << c.what;
+    EXPECT_EQ(dir.List(), (Files{"NODEDIFF.347.bad", "NODELIST.340"})) << c.what;
     EXPECT_EQ(dir.Read("NODELIST.340"), list340_) << c.what;
+    RunResult next = RunApply(dir, {"NODELIST"});
+    EXPECT_EQ(next.exitCode, 3) << c.what << ": " << Both(next);
   }
 }
 
@@ -122,7 +139,7 @@ TEST_F(ApplyTest, ATruncatedZipIsAnErrorAndAnArcFileIsNamedAndSkipped) {
   EXPECT_NE(r.err.find("NODEDIFF.Z47 is a damaged archive"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("NODEDIFF.A47 is an ARC archive, a format this program cannot unpack"), std::string::npos)
       << r.err;
-  EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.A47", "NODEDIFF.Z47", "NODELIST.340"}));
+  EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.A47", "NODEDIFF.Z47.bad", "NODELIST.340"}));
 }
 
 TEST_F(ApplyTest, FollowsTheYearWrapByHeaderDate) {
@@ -218,13 +235,14 @@ TEST_F(ApplyTest, CommandLine) {
     const char* out;
     const char* err;
   } cases[] = {
-      {{"--help"}, 0, "Usage: zeduzuv-apply [options] LIST", ""},
+      {{"--help"}, 0, "zeduzuv-apply [options] LIST [DIFF", ""},
       {{"--version"}, 0, "zeduzuv-apply ", ""},
-      {{}, 1, "", "zeduzuv-apply: no LIST given\nTry 'zeduzuv-apply --help'"},
-      {{"--bogus", "NODELIST"}, 1, "", "zeduzuv-apply: unknown option '--bogus'"},
-      {{"--keep=0", "NODELIST"}, 1, "", "--keep needs a number of lists from 1 to 9999, not '0'"},
-      {{"--check"}, 1, "", "--check needs at least one FILE"},
-      {{"NODELIST.340"}, 1, "", "LIST names a series without its number"},
+      {{}, 2, "", "zeduzuv-apply: can't locate configuration file: "},
+      {{"-C", "none.cfg"}, 2, "", "zeduzuv-apply: can't locate configuration file: "},
+      {{"--bogus", "NODELIST"}, 2, "", "zeduzuv-apply: unknown option '--bogus'"},
+      {{"--keep=0", "NODELIST"}, 2, "", "--keep needs a number of lists from 1 to 9999, not '0'"},
+      {{"--check"}, 2, "", "--check needs at least one FILE"},
+      {{"NODELIST.340"}, 2, "", "LIST names a series without its number"},
       {{"NODELIST"}, 1, "", "zeduzuv-apply: no list of the series NODELIST (NODELIST.nnn in .)"},
   };
   for (const Case& c : cases) {

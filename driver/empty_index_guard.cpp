@@ -1,0 +1,72 @@
+#include "driver/empty_index_guard.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "index/index_format.h"
+#include "util/messages.h"
+
+namespace {
+
+// The entries of a complete index (0 for a file that is none, or whose build
+// was cut short and so has a zero header).
+unsigned long EntriesOfIndex(FILE* pfile) {
+  uint8_t raw[INDEX_HEADER_SIZE];
+  if (std::fseek(pfile, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfile) != 1) return 0;
+  const IndexHeader header = DecodeIndexHeader(raw);
+  if (std::memcmp(header.achMagic, INDEX_MAGIC, 4) != 0 || header.cbHeader != INDEX_HEADER_SIZE) return 0;
+  unsigned long cEntries = 0;
+  uint8_t record[NODELIST_DESC_SIZE];
+  for (uint16_t k = 0; k < header.cDesc; ++k) {
+    if (std::fread(record, NODELIST_DESC_SIZE, 1, pfile) != 1) return 0;
+    cEntries += DecodeNodelistDesc(record).cNodes;
+  }
+  return cEntries;
+}
+
+// True when the list has a line that is neither empty nor a comment before
+// its end (or its Ctrl-Z). Reads only up to that line: in a real list it
+// comes after the comments of the head.
+bool MayGiveEntries(FILE* pfile) {
+  bool fLineStart = true, fComment = false, fFound = false, fEnd = false;
+  char buffer[4096];
+  size_t got;
+  while (!fFound && !fEnd && (got = std::fread(buffer, 1, sizeof buffer, pfile)) > 0) {
+    for (size_t i = 0; i < got && !fFound && !fEnd; ++i) {
+      const char ch = buffer[i];
+      if (ch == '\x1a') {
+        fEnd = true;
+      } else if (ch == '\n') {
+        fLineStart = true;
+        fComment = false;
+      } else if (fLineStart && ch == ';') {
+        fComment = true;
+        fLineStart = false;
+      } else if (ch != '\r' && ch != ' ' && ch != '\t' && !fComment) {
+        fFound = true;
+      }
+    }
+  }
+  std::rewind(pfile);  // the compile reads the same stream from its start
+  return fFound;
+}
+
+}  // namespace
+
+void RefuseToEmptyIndex(const IndexSettings& Index, const ConfigState& cfg, const std::vector<OwnedFile>& lists) {
+  for (const OwnedFile& list : lists) {
+    if (MayGiveEntries(list.get())) return;
+  }
+  const unsigned long cEntries = EntriesOfIndex(Index.pfileNdx);
+  if (cEntries == 0) return;
+  std::string why = lists.empty() ? "The configuration names no nodelist or pointlist"
+                                  : "No configured nodelist or pointlist has a line to index";
+  if (!cfg.ConfigReader.unknownKeywords.empty()) {
+    why += " (unknown keywords:";
+    for (const std::string& key : cfg.ConfigReader.unknownKeywords) why += " '" + key + "'";
+    why += ")";
+  }
+  ShowMessage("! %s: %s, which holds %lu entries, is kept as it is.\n", why.c_str(), Index.IndexPath, cEntries);
+  FatalExit();
+}
