@@ -49,10 +49,28 @@ std::string MakeDiff(const std::string& old_list, const std::string& new_list) {
 }
 
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
+  return MakeArchive(files, ArchiveKind::kZip);
+}
+
+std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& files, ArchiveKind kind) {
   std::vector<char> buffer(1 << 22);
   size_t used = 0;
   struct archive* zip = archive_write_new();
-  archive_write_set_format_zip(zip);
+  switch (kind) {
+    case ArchiveKind::kZip:
+      archive_write_set_format_zip(zip);
+      break;
+    case ArchiveKind::kStoredZip:
+      archive_write_set_format_zip(zip);
+      archive_write_set_format_option(zip, "zip", "compression", "store");
+      break;
+    case ArchiveKind::kTar:
+      archive_write_set_format_pax_restricted(zip);
+      break;
+    case ArchiveKind::kCpio:
+      archive_write_set_format_cpio_newc(zip);
+      break;
+  }
   if (archive_write_open_memory(zip, buffer.data(), buffer.size(), &used) != ARCHIVE_OK) {
     throw std::runtime_error("can't open the zip writer");
   }

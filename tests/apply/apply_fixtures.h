@@ -21,6 +21,9 @@ std::string MakeDiff(const std::string& old_list, const std::string& new_list);
 
 // A zip archive (deflated) holding the named files.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files);
+// The same in another layout (at most 4 MiB).
+enum class ArchiveKind { kZip, kStoredZip, kTar, kCpio };
+std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& files, ArchiveKind kind);
 
 // The lines of a small network, with a marker that changes from issue to issue.
 std::vector<std::string> NetworkLines(int issue, int count = 40);
