@@ -64,4 +64,29 @@ TEST(RealNodediffTest, CheckFindsTheLfCopyOutAndSaysWhy) {
   EXPECT_EQ(RunApply(dir, {"--check", kLists + "/nodelist.362"}).exitCode, 0);
 }
 
+// The weekly run on the real data: the diff zipped in an inbound, the
+// configuration, --compile. The list is the distributed one, and the index
+// is the one the compiler builds from it by itself.
+TEST(RealNodediffTest, TheWeeklyRunGivesTheDistributedListAndItsIndex) {
+  SKIP_WITHOUT_REAL_DATA();
+  TempDir dir;
+  dir.Write("nl/nodelist.362", ReadWholeFile(kLists + "/nodelist.362"));
+  dir.SetMtime("nl/nodelist.362", UtcSeconds(1996, 12, 27, 12, 0, 0));
+  dir.Write("in/NODEDIFF.Z03", MakeZip({{"NODEDIFF.003", ReadWholeFile(kDiff)}}));
+  dir.Write("zeduzuv.cfg", "NODEINDEX " + dir / "zeduzuv.ndx" + "\nNODELIST " + dir / "nl/nodelist\n");
+  RunResult r = RunApply(dir, {"-C", dir / "zeduzuv.cfg", "--compile", "in"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string expected;
+  for (char ch : ReadWholeFile(kLists + "/nodelist.003")) {
+    if (ch == '\n') expected += '\r';
+    expected += ch;
+  }
+  EXPECT_TRUE(dir.Read("nl/nodelist.003") == expected) << "nodelist.003 differs from the distributed list";
+  const std::string index = dir.Read("zeduzuv.ndx");
+  RunResult direct = RunZeduzuv(dir, {"/F", "-C" + dir / "zeduzuv.cfg"});
+  ASSERT_EQ(direct.exitCode, 0) << direct.out;
+  EXPECT_TRUE(dir.Read("zeduzuv.ndx") == index) << "the index differs from the compiler's own";
+  EXPECT_EQ(RunApply(dir, {"-C", dir / "zeduzuv.cfg", "--compile", "in"}).exitCode, 3);
+}
+
 }  // namespace
