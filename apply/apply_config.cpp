@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "apply/path_separators.h"
 #include "config/config_lines.h"
 #include "config/config_location.h"
 #include "util/char_tables.h"
@@ -30,7 +31,7 @@ std::string FirstWord(const std::string& text) {
 
 // A series as the user wrote it, its folder spelled as the disk spells it.
 std::string SeriesPath(const std::string& written) {
-  size_t slash = written.find_last_of('/');
+  size_t slash = written.find_last_of(kPathSeparators);
   if (slash == std::string::npos) return written;
   std::string folder = slash == 0 ? "/" : written.substr(0, slash);
   std::string onDisk = ResolveCasePath(folder.c_str());
@@ -66,7 +67,7 @@ bool LoadApplyConfig(const char* pszOption, const char* pszArgv0, bool fRequired
     const std::string where = cfgFile + ", line " + std::to_string(line.lineNumber) + ": ";
     if (line.keyword == "NODELIST" || line.keyword == "POINTLIST") {
       const std::string path = FirstWord(line.argument);
-      const size_t slash = path.find_last_of('/');
+      const size_t slash = path.find_last_of(kPathSeparators);
       const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
       if (name.empty()) {
         *pError = where + line.keyword + " names no file";

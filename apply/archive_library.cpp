@@ -10,15 +10,38 @@ struct LoadedArchiveLibrary {
   std::string error;
 };
 
+#ifdef _WIN32
+// The names libarchive's DLL goes by, found beside the program or on PATH.
+constexpr const char* kLibraryNames[] = {"libarchive-13.dll", "libarchive.dll", "archive.dll"};
+#else
+// The library file of the libarchive this program was built against.
+constexpr const char* kLibraryNames[] = {ZEDUZUV_LIBARCHIVE_SONAME};
+#endif
+
 LoadedArchiveLibrary Load() {
   LoadedArchiveLibrary result;
-  // The library file of the libarchive this program was built against.
-  void* library = LoadSharedLibrary(ZEDUZUV_LIBARCHIVE_SONAME, &result.error);
-  if (library == nullptr) return result;
+  void* library = nullptr;
+  const char* pszName = kLibraryNames[0];
+  for (const char* pszTry : kLibraryNames) {
+    std::string error;
+    library = LoadSharedLibrary(pszTry, &error);
+    if (library != nullptr) {
+      pszName = pszTry;
+      break;
+    }
+    if (result.error.empty()) result.error = error;
+  }
+  if (library == nullptr) {
+#ifdef _WIN32
+    result.error = "archives need libarchive's DLL (libarchive.dll or archive.dll) beside the program or on PATH";
+#endif
+    return result;
+  }
+  result.error.clear();
 #define ZEDUZUV_ARCHIVE_LOAD(name)                                                                     \
   result.functions.name = reinterpret_cast<decltype(&::name)>(SharedLibraryFunction(library, #name)); \
   if (result.functions.name == nullptr) {                                                              \
-    result.error = ZEDUZUV_LIBARCHIVE_SONAME ": no function " #name;                                   \
+    result.error = std::string(pszName) + ": no function " #name;                                      \
     return result;                                                                                     \
   }
   ZEDUZUV_ARCHIVE_FUNCTIONS(ZEDUZUV_ARCHIVE_LOAD)

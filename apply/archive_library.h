@@ -3,8 +3,7 @@
 // the libraries it needs in turn takes longer than applying a diff.
 #pragma once
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "apply/archive_api.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "apply/file_time.h"
+#include "apply/path_separators.h"
 #include "apply/text_lines.h"
 #include "util/platform/local_time.h"
 
@@ -52,7 +53,7 @@ std::string SeriesList::DayText() const {
 }
 
 bool NodelistSeries::Init(const std::string& list_path, std::string* error) {
-  size_t slash = list_path.rfind('/');
+  size_t slash = list_path.find_last_of(kPathSeparators);
   folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : list_path.substr(0, slash));
   base_ = slash == std::string::npos ? list_path : list_path.substr(slash + 1);
   if (base_.empty() || base_ == "." || base_ == "..") {

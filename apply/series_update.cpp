@@ -11,6 +11,7 @@
 #include "apply/file_time.h"
 #include "apply/nodediff.h"
 #include "apply/nodelist_header.h"
+#include "apply/path_separators.h"
 #include "apply/text_lines.h"
 #include "util/page_buffer.h"
 #include "util/platform/safe_replace.h"
@@ -115,7 +116,7 @@ class ListCrcCheck : public ReplaceCheck {
 };
 
 std::string NameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
+  size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -149,11 +150,10 @@ bool SeriesUpdate::BelongsToSeries(const std::string& name) const {
   return false;
 }
 
-void SeriesUpdate::AddSource(const std::string& path, bool named) {
+void SeriesUpdate::AddSource(const std::string& path) {
   for (const SourceFile& source : sources_) {
     if (source.path == path) return;
   }
-  (void)named;
   SourceFile source;
   source.path = path;
   source.name = NameOf(path);
@@ -172,7 +172,7 @@ bool SeriesUpdate::GatherSources() {
       return false;
     }
     if (std::filesystem::is_regular_file(status)) {
-      AddSource(arg, true);
+      AddSource(arg);
       continue;
     }
     if (!std::filesystem::is_directory(status)) {
@@ -196,7 +196,7 @@ bool SeriesUpdate::GatherSources() {
     for (const std::string& name : names) {
       std::string path = arg.back() == '/' ? arg + name : arg + "/" + name;
       std::error_code ecFile;  // a file that went away is passed over
-      if (std::filesystem::is_regular_file(path, ecFile)) AddSource(path, false);
+      if (std::filesystem::is_regular_file(path, ecFile)) AddSource(path);
     }
   }
   return true;

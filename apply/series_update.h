@@ -42,7 +42,7 @@ class SeriesUpdate {
 
  private:
   bool GatherSources();
-  void AddSource(const std::string& path, bool named);
+  void AddSource(const std::string& path);
   bool BelongsToSeries(const std::string& name) const;
   void ReadSource(size_t index);
   void TakeText(size_t index, const std::string& label, const std::string& name, std::string content, bool named);
