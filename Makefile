@@ -5,7 +5,8 @@
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
 #   make bench         - release build with the runtimes linked in, then the compile, apply and look-up benchmarks
-#   make win32         - static Windows programs cross-built with MinGW-w64: build/win32/zeduzuv.exe, zeduzuv-lookup.exe
+#   make win32         - static Windows programs cross-built with MinGW-w64: build/win32/zeduzuv.exe, zeduzuv-lookup.exe,
+#                        zeduzuv-apply.exe
 #   make test-win32    - the Windows programs and every test cross-built, the tests run under Wine
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 #   make install       - release build, then install under PREFIX (default /usr/local; DESTDIR is honoured)

@@ -9,15 +9,6 @@
 #include "util/dos_text_reader.h"
 #include "util/platform/shared_open.h"
 
-bool IsConfigKeyword(const std::string& keyword) {
-  static const char* const kKeywords[] = {"LOGFILE",     "DEBUG",        "NODEINDEX",   "NODELIST",    "POINTLIST",
-                                          "INCLUDEZONE", "INCLUDEZONES", "EXCLUDEZONE", "EXCLUDEZONES"};
-  for (const char* pszKey : kKeywords) {
-    if (keyword == pszKey) return true;
-  }
-  return false;
-}
-
 bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, std::string* pError) {
   pLines->clear();
   FILE* pfile = OpenShared(pszCfgFile, "rt", SH_DENYWR);

@@ -18,6 +18,3 @@ struct ConfigLine {
 // message in *pError when the file cannot be opened or read, or a line is
 // longer than the compiler takes.
 bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, std::string* pError);
-
-// True for the keywords the compiler knows.
-bool IsConfigKeyword(const std::string& keyword);
