@@ -29,7 +29,7 @@ LoadedArchiveLibrary Load() {
       pszName = pszTry;
       break;
     }
-    if (result.error.empty()) result.error = error;
+    if (result.error.empty()) result.error = "libarchive can't be loaded: " + error;
   }
   if (library == nullptr) {
 #ifdef _WIN32

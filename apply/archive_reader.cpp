@@ -45,7 +45,7 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
   const ArchiveLibrary* pLib = LoadArchiveLibrary(&error);
   if (pLib == nullptr) {
     result.status = ArchiveStatus::kNoLibrary;
-    result.error = "libarchive can't be loaded: " + error;
+    result.error = error;
     return result;
   }
   const ArchiveLibrary& lib = *pLib;

@@ -273,8 +273,7 @@ void SeriesUpdate::ReadSource(size_t index) {
     return;
   }
   if (archive.status == ArchiveStatus::kNoLibrary) {
-    report_.Error(source.name + " is neither a nodediff nor a nodelist, and archives can't be unpacked: " +
-                  archive.error);
+    report_.Error(source.name + " is neither a nodediff nor a nodelist, and " + archive.error);
     source.failed = true;
     return;
   }

@@ -7,7 +7,7 @@ namespace {
 // One argument as the C runtime of the child splits its command line.
 std::string Quoted(const std::string& arg) {
   if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string out = "\"";
+  std::string out(1, '"');
   size_t backslashes = 0;
   for (char ch : arg) {
     if (ch == '\\') {
@@ -20,7 +20,8 @@ std::string Quoted(const std::string& arg) {
     out += ch;
   }
   out.append(backslashes * 2, '\\');
-  return out + "\"";
+  out.push_back('"');
+  return out;
 }
 
 }  // namespace
@@ -45,7 +46,10 @@ bool RunChildProcess(const std::string& program, const std::vector<std::string>&
   si.hStdOutput = hWrite;
   si.hStdError = hWrite;
   std::string commandLine = Quoted(program);
-  for (const std::string& arg : args) commandLine += " " + Quoted(arg);
+  for (const std::string& arg : args) {
+    commandLine.push_back(' ');
+    commandLine.append(Quoted(arg));
+  }
   PROCESS_INFORMATION pi{};
   const BOOL fStarted = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                        nullptr, &si, &pi);
@@ -53,7 +57,8 @@ bool RunChildProcess(const std::string& program, const std::vector<std::string>&
   if (hNul != INVALID_HANDLE_VALUE) CloseHandle(hNul);
   if (!fStarted) {
     CloseHandle(hRead);
-    *pError = "can't start " + program + " (error " + std::to_string(GetLastError()) + ")";
+    const DWORD err = GetLastError();
+    pError->assign("can't start ").append(program).append(" (error ").append(std::to_string(err)).append(")");
     return false;
   }
   char buffer[16 * 1024];
