@@ -90,8 +90,7 @@ void DispatchConfigKeyword(ConfigState& cfg, const char* pszKey, const char* psz
   }
   if (pszKey[0] == ';' || pszKey[0] == '%') return;  // a comment
   cfg.ConfigReader.unknownKeywords.emplace_back(pszKey);
-  ConfigLineError(cfg, "unknown keyword: '%s'
-", pszKey);
+  ConfigLineError(cfg, "unknown keyword: '%s'\n", pszKey);
 }
 
 void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile) {

@@ -262,7 +262,7 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
   dir.Write("zeduzuv.cfg", cfg);
   int cOpens = 0;
   long fdScan = -1;
-  bool fRewritten = false;
+  bool fRewound = false, fRewritten = false;
   RunResult r;
   RunTraced(dir, {"/Czeduzuv.cfg", "/Iidx"},
             [&](const SyscallStop& s) {
@@ -270,7 +270,10 @@ TEST(BuildInputs, AListRewrittenDuringItsScanEndsTheRun) {
                   s.TextAt(s.args[1]).find("nodelist.101") != std::string::npos && ++cOpens == 1) {
                 fdScan = s.result;  // the list is opened once: the handle held is the one read
               }
-              if (s.fEntry && s.nr == SYS_read && s.args[0] == fdScan && !fRewritten) {
+              // The build first looks for a line to index and goes back to
+              // the start: the scan's reading begins after that seek.
+              if (s.fEntry && s.nr == SYS_lseek && s.args[0] == fdScan) fRewound = true;
+              if (s.fEntry && s.nr == SYS_read && s.args[0] == fdScan && fRewound && !fRewritten) {
                 dir.Write("nodelist.101", rewritten);
                 // Half a second later: the same two-second step.
                 struct timespec times[2] = {{kT0 + 86400, 500000000}, {kT0 + 86400, 500000000}};
