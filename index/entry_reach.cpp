@@ -66,8 +66,9 @@ bool EntryReachReader::RootOfLine(IndexReader& reader, size_t iDesc, uint32_t of
 }
 
 bool EntryReachReader::Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy,
-                            EntryReach* pOut) {
+                            EntryReach* pOut, std::string_view onlyWithFlag) {
   if (!reader.ReadLine(iDesc, entry.offLine, &line_)) return false;
+  if (!onlyWithFlag.empty() && !MayHoldFlag(line_, onlyWithFlag)) line_.clear();
   DecodeNodeLine(line_, &pOut->reach);
   pOut->hasHierarchy = false;
   pOut->hierarchy = NodeHierarchy{};

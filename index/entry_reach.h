@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index/index_reader.h"
@@ -27,8 +28,11 @@ class EntryReachReader {
   // entry's DNS name under the root domain that its own line, its Host,
   // Region or Zone line names, nearest first (found through the hierarchy
   // only when some flag needs it). A point's hierarchy is its boss node's.
+  // With onlyWithFlag, a line that cannot hold a flag of that name
+  // (MayHoldFlag) is not decoded: *pOut is left as for an empty line.
   // False when a line cannot be read; reader.Error() then says why.
-  bool Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy, EntryReach* pOut);
+  bool Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy, EntryReach* pOut,
+            std::string_view onlyWithFlag = {});
 
  private:
   // Also says in which nodelist the hierarchy's lines are (a point's boss

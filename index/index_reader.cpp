@@ -625,7 +625,9 @@ bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
     }
     list.fHeld = true;
   }
-  std::string line;
+  // Filled in place: a caller that reads line after line reuses its storage.
+  std::string& line = *pLine;
+  line.clear();
   bool fLineFeed = false;
   if (list.fHeld) {
     const char* p = list.data.data() + offLine;
@@ -656,6 +658,5 @@ bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
   } else if (fLineFeed && !line.empty() && line.back() == '\r') {
     line.pop_back();
   }
-  *pLine = std::move(line);
   return true;
 }

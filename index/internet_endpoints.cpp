@@ -37,8 +37,10 @@ void AddUnique(InternetEndpoint e, std::vector<InternetEndpoint>* pOut) {
 }
 
 void SortByProtocol(std::vector<InternetEndpoint>* pOut) {
-  std::stable_sort(pOut->begin(), pOut->end(),
-                   [](const InternetEndpoint& a, const InternetEndpoint& b) { return a.protocol < b.protocol; });
+  const auto byProtocol = [](const InternetEndpoint& a, const InternetEndpoint& b) { return a.protocol < b.protocol; };
+  // Mostly in order already: stable_sort would still take a buffer.
+  if (std::is_sorted(pOut->begin(), pOut->end(), byProtocol)) return;
+  std::stable_sort(pOut->begin(), pOut->end(), byProtocol);
 }
 
 template <typename Visit>
@@ -69,11 +71,20 @@ void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
     }
   });
   if (!fAnyProtocol) return;
-  std::string fieldHost = Ipv4OfPhone(fields.phone);
-  if (fieldHost.empty() && (IsIpv4Literal(fields.system) || IsHostName(fields.system, true))) {
-    fieldHost.assign(fields.system);
-    if (fieldHost.back() == '.') fieldHost.pop_back();
-  }
+  // The host of the phone or system field, found when a flag first needs it.
+  std::string fieldHost;
+  bool fFieldHostFound = false;
+  auto hostOfFields = [&]() -> const std::string& {
+    if (!fFieldHostFound) {
+      fFieldHostFound = true;
+      fieldHost = Ipv4OfPhone(fields.phone);
+      if (fieldHost.empty() && (IsIpv4Literal(fields.system) || IsHostName(fields.system, true))) {
+        fieldHost.assign(fields.system);
+        if (fieldHost.back() == '.') fieldHost.pop_back();
+      }
+    }
+    return fieldHost;
+  };
 
   ForEachFlag(flags, [&](const NodeFlag& f) {
     const ProtocolInfo* p = ProtocolOfFlag(f.name);
@@ -86,7 +97,7 @@ void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
         const uint16_t port = own.port != 0 ? own.port : ina.port != 0 ? ina.port : p->port;
         AddUnique(InternetEndpoint{p->protocol, ina.host, port}, pOut);
       }
-    } else if (!fieldHost.empty()) {
+    } else if (!hostOfFields().empty()) {
       AddUnique(InternetEndpoint{p->protocol, fieldHost, own.port != 0 ? own.port : p->port}, pOut);
     } else {
       pHostless->push_back(HostlessProtocol{p->protocol, own.port != 0 ? own.port : p->port});

@@ -1,5 +1,7 @@
 #include "index/node_flags.h"
 
+#include <cstring>
+
 namespace {
 
 // Puts item into *pSlot, reusing its strings.
@@ -22,14 +24,6 @@ void Append(std::string_view item, std::vector<NodeFlag>* pList, size_t* pUsed) 
 char UpperAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 }  // namespace
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 void SplitNodeFlags(std::string_view field, NodeFlags* pOut) {
   // The vectors keep their elements (and the elements their strings'
@@ -55,6 +49,28 @@ void SplitNodeFlags(std::string_view field, NodeFlags* pOut) {
   }
   pOut->flags.resize(cFlags);
   pOut->userFlags.resize(cUser);
+}
+
+bool MayHoldFlag(std::string_view text, std::string_view name) {
+  if (name.empty()) return true;
+  if (text.size() < name.size()) return false;
+  // Each case of the first letter is looked for with memchr (most lines have
+  // few), and every place it is found compared in full.
+  const char upper = UpperAscii(name[0]);
+  const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+  const size_t cbLast = text.size() - name.size() + 1;  // places where name fits
+  for (const char ch : {upper, lower}) {
+    const char* p = text.data();
+    const char* const pEnd = text.data() + cbLast;
+    while (p < pEnd) {
+      const auto* hit = static_cast<const char*>(std::memchr(p, ch, static_cast<size_t>(pEnd - p)));
+      if (hit == nullptr) break;
+      if (SameTextIgnoringCase(std::string_view(hit, name.size()), name)) return true;
+      p = hit + 1;
+    }
+    if (lower == upper) break;
+  }
+  return false;
 }
 
 const NodeFlag* FindFlag(const std::vector<NodeFlag>& flags, std::string_view name) {

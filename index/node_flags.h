@@ -26,9 +26,23 @@ struct NodeFlags {
 // whole list without new allocations.
 void SplitNodeFlags(std::string_view field, NodeFlags* pOut);
 
+// False only when text (a line or its flags field) can hold no flag of
+// that name, letter case aside, as SplitNodeFlags splits it: a quick test on
+// the raw bytes before anything is decoded.
+bool MayHoldFlag(std::string_view text, std::string_view name);
+
 // The value of the first flag of that name (letter case aside) in flags,
 // or nullptr when there is none.
 const NodeFlag* FindFlag(const std::vector<NodeFlag>& flags, std::string_view name);
 
-// True when a and b are equal, ASCII letter case aside.
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// True when a and b are equal, ASCII letter case aside. Inline: the
+// decoder compares every flag's name with a few known ones.
+inline bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}

@@ -409,7 +409,8 @@ int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach*
   e.offLine = entry->line_offset;
   ReachOutput& r = idx->reach;
   idx->reader.ClearError();
-  if (!r.reader.Read(idx->reader, entry->file, e, (flags & ZDZ_REACH_NO_HIERARCHY) == 0, &r.decoded)) {
+  if (!r.reader.Read(idx->reader, entry->file, e, (flags & ZDZ_REACH_NO_HIERARCHY) == 0, &r.decoded,
+                      (flags & ZDZ_REACH_BINKP_ONLY) != 0 ? "IBN" : "")) {
     return ReaderFailure(idx);
   }
   const NodeReach& d = r.decoded.reach;

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "lookup/node_reach_view.h"
-
 namespace {
 
 constexpr unsigned kBinkpPort = 24554;
@@ -28,22 +26,8 @@ void AppendNumber(unsigned value, char separator, std::string* pOut) {
 }  // namespace
 
 void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& domain, std::string* pOut) {
-  std::string hosts;
-  for (size_t i = 0; i < r.endpoint_count; ++i) {
-    const zdz_endpoint& ep = r.endpoints[i];
-    if (std::strcmp(ep.protocol, "binkp") != 0) continue;
-    if (!hosts.empty()) hosts += ';';
-    hosts += BracketedHost(ep.host);
-    if (ep.port != kBinkpPort) {
-      hosts += ':';
-      hosts += std::to_string(ep.port);
-    }
-  }
-  // A binkp node without any host: binkd finds it under its own root domain.
-  if (hosts.empty()) {
-    if (!HasBinkpFlag(r.flags, r.flag_count) && !HasBinkpFlag(r.user_flags, r.user_flag_count)) return;
-    hosts.push_back('*');
-  }
+  // The line goes straight into *pOut, and is taken back when it has no host.
+  const size_t start = pOut->size();
   *pOut += "node ";
   AppendNumber(e.zone, ':', pOut);
   AppendNumber(e.net, '/', pOut);
@@ -52,6 +36,27 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
   *pOut += '@';
   *pOut += domain;
   *pOut += ' ';
-  *pOut += hosts;
+  const size_t hostsStart = pOut->size();
+  for (size_t i = 0; i < r.endpoint_count; ++i) {
+    const zdz_endpoint& ep = r.endpoints[i];
+    if (std::strcmp(ep.protocol, "binkp") != 0) continue;
+    if (pOut->size() != hostsStart) *pOut += ';';
+    const bool fBrackets = std::strchr(ep.host, ':') != nullptr;  // an IPv6 literal
+    if (fBrackets) *pOut += '[';
+    *pOut += ep.host;
+    if (fBrackets) *pOut += ']';
+    if (ep.port != kBinkpPort) {
+      *pOut += ':';
+      AppendNumber(ep.port, '\0', pOut);
+    }
+  }
+  // A binkp node without any host: binkd finds it under its own root domain.
+  if (pOut->size() == hostsStart) {
+    if (!HasBinkpFlag(r.flags, r.flag_count) && !HasBinkpFlag(r.user_flags, r.user_flag_count)) {
+      pOut->resize(start);
+      return;
+    }
+    pOut->push_back('*');
+  }
   *pOut += " -\n";
 }

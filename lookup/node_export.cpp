@@ -74,7 +74,7 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
       const zdz_entry& e = *zdz_entry_at(m, i);
       if (fCallable && IsDownOrHold(e.type)) continue;
       zdz_reach r;
-      if (zdz_read_reach(idx, &e, fCallable ? ZDZ_REACH_NO_HIERARCHY : 0, &r) != ZDZ_OK) {
+      if (zdz_read_reach(idx, &e, fCallable ? ZDZ_REACH_NO_HIERARCHY | ZDZ_REACH_BINKP_ONLY : 0, &r) != ZDZ_OK) {
         fOk = false;
         break;
       }

@@ -254,6 +254,11 @@ typedef struct zdz_reach {
  * the whole node index of the nodelist once, which a program that wants one
  * node's endpoints can spare. */
 #define ZDZ_REACH_NO_HIERARCHY 1
+/* With ZDZ_REACH_BINKP_ONLY a line without an IBN flag is not decoded: the
+ * reach comes back as that of a line without flags (no endpoints, no
+ * flags). A program that lists the binkp nodes of a whole index spares the
+ * decoding of the others. */
+#define ZDZ_REACH_BINKP_ONLY 2
 
 /* Reads and decodes the line of entry (from zdz_entry_at of any match of
  * this index). No flag string is an error: what cannot be decoded is left
