@@ -22,7 +22,8 @@ constexpr ProtocolInfo kProtocols[] = {
 const ProtocolInfo& InfoOf(InternetProtocol protocol) { return kProtocols[static_cast<size_t>(protocol)]; }
 
 const ProtocolInfo* ProtocolOfFlag(const std::string& name) {
-  if (name.size() != 3) return nullptr;
+  // Every protocol flag is three letters from I.
+  if (name.size() != 3 || (name[0] != 'I' && name[0] != 'i')) return nullptr;
   for (const ProtocolInfo& p : kProtocols) {
     if (SameTextIgnoringCase(name, p.flag)) return &p;
   }

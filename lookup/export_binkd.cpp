@@ -1,6 +1,5 @@
 #include "lookup/export_writers.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -16,11 +15,16 @@ bool HasBinkpFlag(const zdz_flag* flags, size_t count) {
 }
 
 // The number, then the separator unless it is NUL.
-void AppendNumber(unsigned value, char separator, std::string* pOut) {
-  char sz[8];
-  const auto [end, ec] = std::to_chars(sz, sz + sizeof sz, value);
-  pOut->append(sz, ec == std::errc() ? static_cast<size_t>(end - sz) : 0);
-  if (separator != '\0') pOut->push_back(separator);
+char* PutNumber(unsigned value, char separator, char* p) {
+  char digits[10];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *p++ = digits[--n];
+  if (separator != '\0') *p++ = separator;
+  return p;
 }
 
 }  // namespace
@@ -28,12 +32,13 @@ void AppendNumber(unsigned value, char separator, std::string* pOut) {
 void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& domain, std::string* pOut) {
   // The line goes straight into *pOut, and is taken back when it has no host.
   const size_t start = pOut->size();
-  *pOut += "node ";
-  AppendNumber(e.zone, ':', pOut);
-  AppendNumber(e.net, '/', pOut);
-  AppendNumber(e.node, e.point != 0 ? '.' : '\0', pOut);
-  if (e.point != 0) AppendNumber(e.point, '\0', pOut);
-  *pOut += '@';
+  char sz[64] = "node ";  // "node " and four numbers of at most ten digits
+  char* p = PutNumber(e.zone, ':', sz + 5);
+  p = PutNumber(e.net, '/', p);
+  p = PutNumber(e.node, e.point != 0 ? '.' : '\0', p);
+  if (e.point != 0) p = PutNumber(e.point, '\0', p);
+  *p++ = '@';
+  pOut->append(sz, static_cast<size_t>(p - sz));
   *pOut += domain;
   *pOut += ' ';
   const size_t hostsStart = pOut->size();
@@ -46,8 +51,8 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
     *pOut += ep.host;
     if (fBrackets) *pOut += ']';
     if (ep.port != kBinkpPort) {
-      *pOut += ':';
-      AppendNumber(ep.port, '\0', pOut);
+      sz[0] = ':';
+      pOut->append(sz, static_cast<size_t>(PutNumber(ep.port, '\0', sz + 1) - sz));
     }
   }
   // A binkp node without any host: binkd finds it under its own root domain.
