@@ -24,8 +24,9 @@ const ProtocolInfo& InfoOf(InternetProtocol protocol) { return kProtocols[static
 const ProtocolInfo* ProtocolOfFlag(const std::string& name) {
   // Every protocol flag is three letters from I.
   if (name.size() != 3 || (name[0] != 'I' && name[0] != 'i')) return nullptr;
+  const char second = static_cast<char>(name[1] & ~0x20), third = static_cast<char>(name[2] & ~0x20);
   for (const ProtocolInfo& p : kProtocols) {
-    if (SameTextIgnoringCase(name, p.flag)) return &p;
+    if (p.flag[1] == second && p.flag[2] == third) return &p;
   }
   return nullptr;
 }

@@ -52,6 +52,34 @@ TEST(NodeReach, FlagsAndUserFlags) {
   }
 }
 
+// The quick test before decoding may say yes wrongly, never no: every line
+// whose flags hold an IBN flag passes it.
+TEST(NodeReach, TheQuickFlagTestMissesNoFlag) {
+  struct Row {
+    std::string flags;
+    bool fIbn;  // the decoded flags hold IBN
+  };
+  const Row rows[] = {
+      {"CM,IBN", true},           {"ibn:fido.gremlin.ru", true}, {"XA,UIBN", true}, {"U,iBn:24555", true},
+      {"IB,N", false},            {"INA:x.ru,ITN", false},       {"", false},       {"I", false},
+      {"XA,IbN,IBN", true},       {"IBM,IB", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    const std::string line = kHead + row.flags;
+    const NodeReach r = Decode(line);
+    const bool fDecoded = FindFlag(r.flags.flags, "IBN") != nullptr || FindFlag(r.flags.userFlags, "IBN") != nullptr;
+    EXPECT_EQ(fDecoded, row.fIbn);
+    EXPECT_EQ(MayHoldFlag(line, "IBN"), row.fIbn);
+  }
+  // Elsewhere on the line the letters only make the full decoding run.
+  EXPECT_TRUE(MayHoldFlag(",1,Ibn_Sina_BBS,Cairo,A_B,-Unpublished-,300,CM", "IBN"));
+  // The text may end right after the name, or be shorter than it.
+  EXPECT_TRUE(MayHoldFlag("IBN", "ibn"));
+  EXPECT_FALSE(MayHoldFlag("IB", "IBN"));
+  EXPECT_TRUE(MayHoldFlag("anything", ""));
+}
+
 TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
   struct Row {
     const char* what;
