@@ -11,7 +11,7 @@ constexpr const char* kUnit = UNIT_COMPILER;
 }  // namespace
 
 bool CompileNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfileList) {
-  if (!CHECK_PRE(pndl != NULL)) return false;
+  if (!CHECK_PRE(cs.Con, pndl != NULL)) return false;
   ScanNodelist(cs, pndl, pfileList);
   SortBuckets(cs.HashTab);
   WriteIndexSections(cs, pndl);

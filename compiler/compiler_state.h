@@ -7,6 +7,7 @@
 
 #include "compiler/name_hash.h"
 #include "index/index_format.h"
+#include "util/console.h"
 
 // The parse state of the file being read; reset at the start of each file.
 struct ParseState {
@@ -16,7 +17,9 @@ struct ParseState {
 };
 
 struct CompilerState {
-  HashTableState HashTab;             // the buckets for the whole run, the entries of one file
+  explicit CompilerState(Console& con) : Con(con) {}
+  Console& Con;                       // where the messages and ticks go
+  HashTableState HashTab{Con};           // the buckets for the whole run, the entries of one file
   ParseState Parse;                   // the file being read
   const IndexHeader* pHeader = nullptr;  // the zone lists that decide which lines are indexed
   FILE* pfileNdx = nullptr;           // the index being written

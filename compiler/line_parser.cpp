@@ -38,7 +38,7 @@ bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const
   } else {
     const NodeKey* pKey = LineKeyword(f, fLineFeed);
     if (pKey == nullptr) {
-      ShowMessage("! Unknown node type in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
+      ShowMessage(cs.Con, "! Unknown node type in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
       return false;
     }
     wType = pKey->wType;
@@ -49,7 +49,7 @@ bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const
     char szAddr[NODELIST_LINE_MAX + 2];
     cur.zone = pndl->wDefZone;
     if (ParseNetAddr(&cur, FieldText(f, 1, fLineFeed, szAddr)) == nullptr) {
-      ShowMessage("! Invalid boss address in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
+      ShowMessage(cs.Con, "! Invalid boss address in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
     } else {
       cur.point = 0;
       Parse.fBoss = 1;
@@ -64,8 +64,8 @@ bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const
   return AddNodeField(cs.HashTab, pndl, Parse.current, name.data(), name.size(), cbNameReadable, wType, offLine);
 }
 
-[[noreturn]] void ScanFailure(const char* pszPath) {
-  ShowMessage("! Can't read: %s (the file changed while it was read)\n", pszPath);
+[[noreturn]] void ScanFailure(Console& con, const char* pszPath) {
+  ShowMessage(con, "! Can't read: %s (the file changed while it was read)\n", pszPath);
   FatalExit();
 }
 
@@ -89,7 +89,7 @@ bool ReadLines(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, FILE*
     const char* p = body.data();
     if (IsSkippedLine(p, cch, fLineFeed)) continue;
     ParseLine(cs, pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed, offLine);
-    ProgressTick('.');
+    ProgressTick(cs.Con, '.');
   }
   return !reader.Error();
 }
@@ -97,8 +97,8 @@ bool ReadLines(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, FILE*
 }  // namespace
 
 bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
-  const bool fDesc = CHECK_PRE(pndl != NULL);
-  const bool fText = CHECK_PRE(psz != NULL);
+  const bool fDesc = CHECK_PRE(cs.Con, pndl != NULL);
+  const bool fText = CHECK_PRE(cs.Con, psz != NULL);
   if (!fDesc || !fText) return false;
   // The split may read beyond the text.
   std::string text(std::string_view(psz).substr(0, NODELIST_LINE_MAX));
@@ -108,7 +108,7 @@ bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlis
 }
 
 void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
-  if (!CHECK_PRE(pndl != NULL)) return;
+  if (!CHECK_PRE(cs.Con, pndl != NULL)) return;
   const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;
   char szPath[DESC_PATH_SIZE + 1] = {};
   std::memcpy(szPath, pndl->szPath, DESC_PATH_SIZE);
@@ -118,7 +118,7 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
   // its lines go into the index.
   FileInfo before;
   if (!GetOpenFileInfo(pfile, &before) || !before.fRegular || before.cbSize != pndl->cbFile) {
-    ScanFailure(szPath);
+    ScanFailure(cs.Con, szPath);
   }
 
   cs.Parse = ParseState{};
@@ -126,14 +126,14 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
   pndl->cHashSize = cs.HashTab.HashSize;
 
   const bool fRead = ReadLines(cs, pndl, fPointlist, pfile, before.cbSize);
-  if (IsDebug()) std::fputs("\n", stdout);
+  if (IsDebug(cs.Con)) std::fputs("\n", stdout);
   if (!fRead) {
-    ShowMessage("! Can't read: %s\n", szPath);
+    ShowMessage(cs.Con, "! Can't read: %s\n", szPath);
     FatalExit();
   }
   FileInfo after;
   if (!GetFileInfo(szPath, &after) || !IsUnchangedFile(before, after) ||
       !GetOpenFileInfo(pfile, &after) || !IsUnchangedFile(before, after)) {
-    ScanFailure(szPath);
+    ScanFailure(cs.Con, szPath);
   }
 }

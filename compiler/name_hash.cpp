@@ -53,13 +53,13 @@ bool MakeRoom(EntryTable& t, uint16_t HashSize) {
 
 // Shows a refused entry: the name as filed (underscores as blanks when
 // fBlank) and its address.
-[[gnu::noinline]] void ReportEntry(const char* pszFormat, const NetAddr& addr, const char* pchName, size_t cchName,
+[[gnu::noinline]] void ReportEntry(Console& con, const char* pszFormat, const NetAddr& addr, const char* pchName, size_t cchName,
                                    bool fBlank) {
   std::string name(pchName, cchName);
   if (fBlank) {
     for (char& ch : name) ch = ch == '_' ? ' ' : ch;
   }
-  ShowMessage(pszFormat, name.c_str(), addr.zone, addr.net, addr.node, addr.point);
+  ShowMessage(con, pszFormat, name.c_str(), addr.zone, addr.net, addr.node, addr.point);
 }
 
 // The entry that FileEntry cannot file at once: a full bucket, or a table
@@ -81,11 +81,11 @@ inline bool FileEntry(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr
 bool FileEntrySlowly(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, uint16_t b, uint8_t chName,
                      uint16_t wType, uint32_t offLine, const char* pchName, size_t cchName, bool fBlank) {
   if (HashTab.HashTable[b].count >= BUCKET_LIMIT) {
-    ReportEntry("* Name hash missed: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
+    ReportEntry(HashTab.Con, "* Name hash missed: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
     return false;
   }
   if (!MakeRoom(HashTab.Filed, HashTab.HashSize)) {
-    ReportEntry("* Insufficient memory to process: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
+    ReportEntry(HashTab.Con, "* Insufficient memory to process: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
     return false;
   }
   return FileEntry(HashTab, pndl, addr, b, chName, wType, offLine, pchName, cchName, fBlank);
@@ -113,8 +113,8 @@ void FreeHashTable(HashTableState& HashTab) {
 
 bool AddNode(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pszName, uint16_t wType,
              uint32_t offLine) {
-  const bool fDesc = CHECK_PRE(pndl != NULL);
-  const bool fName = CHECK_PRE(pszName != NULL);
+  const bool fDesc = CHECK_PRE(HashTab.Con, pndl != NULL);
+  const bool fName = CHECK_PRE(HashTab.Con, pszName != NULL);
   if (!fDesc || !fName || HashTab.HashTable == nullptr) return false;
   return FileEntry(HashTab, pndl, addr, HashName(pszName, HashTab.HashSize),
                    NameUpper(static_cast<uint8_t>(pszName[0])), wType, offLine, pszName,
@@ -168,5 +168,5 @@ void ReleaseBuckets(HashTableState& HashTab) {
     HashTab.HashTable[b] = HashBucket{};
   }
   const unsigned long cbUsed = NODE_ENTRY_SIZE * cNodes;
-  if (IsVerbose()) std::printf("Memory used  : %lu bytes, %lu nodes\n", cbUsed, cNodes);
+  if (IsVerbose(HashTab.Con)) std::printf("Memory used  : %lu bytes, %lu nodes\n", cbUsed, cNodes);
 }

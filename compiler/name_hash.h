@@ -4,6 +4,8 @@
 // (address_sort.h) later gives each bucket its run of the node index.
 #pragma once
 
+#include "util/console.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,11 +51,12 @@ void PlaceSortRoom(EntryTable* pt);
 // The table of the run: HashSize buckets, allocated by the driver before the
 // build and freed at its clean-up, and the entries of one nodelist file.
 struct HashTableState {
+  Console& Con;  // where a refused entry is reported
   HashBucket* HashTable = nullptr;
   uint16_t HashSize = HASH_SIZE;
   EntryTable Filed;
 
-  HashTableState() = default;
+  explicit HashTableState(Console& con) : Con(con) {}
   HashTableState(const HashTableState&) = delete;
   HashTableState& operator=(const HashTableState&) = delete;
   ~HashTableState();  // frees what is still held

@@ -18,8 +18,8 @@ constexpr const char* kUnit = UNIT_COMPILER;
 // least the hash-count table.
 constexpr size_t kChunkBytes = 4 * NODE_ENTRY_SIZE * 1024;
 
-[[noreturn]] void WriteFailure(const CompilerState& cs, const char* pszFormat) {
-  ShowMessage(pszFormat, cs.pszIndexPath);
+[[noreturn]] void WriteFailure(CompilerState& cs, const char* pszFormat) {
+  ShowMessage(cs.Con, pszFormat, cs.pszIndexPath);
   FatalExit();
 }
 
@@ -28,14 +28,14 @@ constexpr size_t kChunkBytes = 4 * NODE_ENTRY_SIZE * 1024;
 void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl) {
   FILE* pfileNdx = cs.pfileNdx;
   HashTableState& HashTab = cs.HashTab;
-  const bool fDesc = CHECK_PRE(pndl != NULL);
-  const bool fFile = CHECK_PRE(pfileNdx != NULL);
+  const bool fDesc = CHECK_PRE(cs.Con, pndl != NULL);
+  const bool fFile = CHECK_PRE(cs.Con, pfileNdx != NULL);
   if (!fDesc || !fFile || HashTab.HashTable == nullptr) return;
   HashBucket* table = HashTab.HashTable;
   const uint16_t cBuckets = HashTab.HashSize;
 
   std::fputs("Writing index...\r", stdout);
-  if (IsVerbose() || IsDebug()) std::fputs("\n", stdout);
+  if (IsVerbose(cs.Con) || IsDebug(cs.Con)) std::fputs("\n", stdout);
 
   const long offStart = std::ftell(pfileNdx);
   const uint64_t cbSections = cBuckets + (NODE_ENTRY_SIZE + 4ull) * pndl->cNodes;
@@ -82,7 +82,7 @@ void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl) {
   // (equal addresses in bucket order).
   pndl->offAddrIndex = pndl->offNodeIndex + static_cast<uint32_t>(NODE_ENTRY_SIZE * n);
   const uint32_t* addrOrder = t.room.addrOrder;
-  const bool fVerbose = IsVerbose();
+  const bool fVerbose = IsVerbose(cs.Con);
   // Only a verbose run or an entry of zone 0 needs the addresses here.
   const bool fShowAddresses = fVerbose || t.fZoneZero;
   cb = 0;
@@ -99,9 +99,9 @@ void WriteIndexSections(CompilerState& cs, NodelistDesc* pndl) {
       if (fVerbose) std::printf("%u:%u/%u.%u\t\t\t\r", zone, net, node, point);
       if (zone == 0) std::printf("Invalid zone: %u:%u/%u.%u\t\t\t\n", 0u, net, node, point);
     }
-    ProgressTick(fVerbose ? '\n' : '.');
+    ProgressTick(cs.Con, fVerbose ? '\n' : '.');
   }
 
   if (fVerbose) std::fputs("\t\t\t\t\t\t\t\r", stdout);
-  else if (IsDebug()) std::fputs("\n", stdout);
+  else if (IsDebug(cs.Con)) std::fputs("\n", stdout);
 }

@@ -59,7 +59,7 @@ void HandleLine(ConfigState& cfg, char* pszLine) {
 }  // namespace
 
 void ConfigLineError(const ConfigState& cfg, const char* pszFormat, ...) {
-  if (!CHECK_PRE(pszFormat != NULL)) return;
+  if (!CHECK_PRE(cfg.Con, pszFormat != NULL)) return;
   va_list args;
   va_start(args, pszFormat);
   va_list copy;
@@ -70,7 +70,7 @@ void ConfigLineError(const ConfigState& cfg, const char* pszFormat, ...) {
   std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
   if (n > 0) std::vsnprintf(text.data(), text.size() + 1, pszFormat, args);
   va_end(args);
-  ShowMessage("! Line %u: %s", static_cast<unsigned>(cfg.ConfigReader.lineNumber), text.c_str());
+  ShowMessage(cfg.Con, "! Line %u: %s", static_cast<unsigned>(cfg.ConfigReader.lineNumber), text.c_str());
 }
 
 void ConfigNoMemory(const ConfigState& cfg, const char* psz) {
@@ -79,8 +79,8 @@ void ConfigNoMemory(const ConfigState& cfg, const char* psz) {
 }
 
 void DispatchConfigKeyword(ConfigState& cfg, const char* pszKey, const char* psz) {
-  const bool fKey = CHECK_PRE(pszKey != NULL);
-  const bool fArg = CHECK_PRE(psz != NULL);
+  const bool fKey = CHECK_PRE(cfg.Con, pszKey != NULL);
+  const bool fArg = CHECK_PRE(cfg.Con, psz != NULL);
   if (!fKey || !fArg) return;
   for (const ConfigKeyword& row : kConfigKeywords) {
     if (X_STRCMP(pszKey, row.pszKey) == 0) {
@@ -94,10 +94,10 @@ void DispatchConfigKeyword(ConfigState& cfg, const char* pszKey, const char* psz
 }
 
 void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile) {
-  if (!CHECK_PRE(pszCfgFile != NULL)) return;
+  if (!CHECK_PRE(cfg.Con, pszCfgFile != NULL)) return;
   OwnedFile file(OpenShared(pszCfgFile, "rt", SH_DENYWR));
   if (file == nullptr) {
-    ShowMessage("! Can't open file: %s\n", pszCfgFile);
+    ShowMessage(cfg.Con, "! Can't open file: %s\n", pszCfgFile);
     FatalExit();
   }
   std::printf("Scanning file: %s\n", pszCfgFile);
@@ -121,26 +121,26 @@ void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile) {
     HandleLine(cfg, cfg.ConfigReader.szLine);
   }
   if (reader.Error()) {
-    ShowMessage("! Can't read file: %s\n", pszCfgFile);
+    ShowMessage(cfg.Con, "! Can't read file: %s\n", pszCfgFile);
     FatalExit();
   }
   file.reset();
 
-  if (IsVerbose()) {
+  if (IsVerbose(cfg.Con)) {
     ShowZoneLine("Include zones:", cfg.Index.header.cIncludeZone, cfg.Index.header.aIncludeZone);
     ShowZoneLine("Exclude zones:", cfg.Index.header.cExcludeZone, cfg.Index.header.aExcludeZone);
   }
 }
 
 void CfgLogFile(ConfigState& cfg, const char* psz) {
-  if (!CHECK_PRE(psz != NULL)) return;
+  if (!CHECK_PRE(cfg.Con, psz != NULL)) return;
   char szWork[PATH_WORK_SIZE];
   const uint32_t cch = static_cast<uint32_t>(std::strlen(psz));
-  WrittenFileName(Log.szLogName, psz, cch, ".LOG");
-  if (!CompleteUserPath(Log.szLogPath, psz, cch, ".LOG", szWork)) {
+  WrittenFileName(cfg.Con.Log.szLogName, psz, cch, ".LOG");
+  if (!CompleteUserPath(cfg.Con.Log.szLogPath, psz, cch, ".LOG", szWork)) {
     // No log under a path that cannot be made whole; a log already open
     // under an earlier LOGFILE line still receives the message.
-    Log.szLogPath[0] = '\0';
+    cfg.Con.Log.szLogPath[0] = '\0';
     ConfigLineError(cfg, "invalid log file path: '%s'\n", szWork);
   }
 }
@@ -148,11 +148,11 @@ void CfgLogFile(ConfigState& cfg, const char* psz) {
 void CfgDebug(ConfigState& cfg, const char* psz) {
   (void)cfg;
   (void)psz;
-  Mode.RunFlags |= RUN_VERBOSE | RUN_DEBUG;
+  cfg.Con.Mode.RunFlags |= RUN_VERBOSE | RUN_DEBUG;
 }
 
 void CfgNodeIndex(ConfigState& cfg, const char* psz) {
-  if (!CHECK_PRE(psz != NULL)) return;
+  if (!CHECK_PRE(cfg.Con, psz != NULL)) return;
   const char* p = psz;
   while (*p != '\0' && !IsSpaceChar(*p)) ++p;
   const size_t cchPath = static_cast<size_t>(p - psz);

@@ -3,6 +3,8 @@
 // files are chosen again from it once the index is held.
 #pragma once
 
+#include "util/console.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,7 +49,8 @@ struct ListChoiceState {
 };
 
 struct ConfigState {
-  explicit ConfigState(IndexConfig& index) : Index(index) {}
+  ConfigState(Console& con, IndexConfig& index) : Con(con), Index(index) {}
+  Console& Con;  // where the messages go; DEBUG sets its output mode
   IndexConfig& Index;
   ConfigReaderState ConfigReader;
   ListChoiceState ListChoices;

@@ -79,7 +79,7 @@ void ChooseListFile(const ConfigState& cfg, char* szPath, bool fSeries, const ch
 }  // namespace
 
 const char* GetNumericExtension(const char* pszFile) {
-  if (!CHECK_PRE(pszFile != NULL)) return nullptr;
+  if (!CHECK_ARG(pszFile != NULL)) return nullptr;
   const size_t len = X_STRLEN(pszFile);
   if (len < 5) return nullptr;
   const char* p = pszFile + len - 4;
@@ -88,8 +88,8 @@ const char* GetNumericExtension(const char* pszFile) {
 }
 
 NodelistDesc* AddNodelistFile(ConfigState& cfg, const char* psz, const char* pszType) {
-  const bool fText = CHECK_PRE(psz != NULL);
-  const bool fType = CHECK_PRE(pszType != NULL);
+  const bool fText = CHECK_PRE(cfg.Con, psz != NULL);
+  const bool fType = CHECK_PRE(cfg.Con, pszType != NULL);
   if (!fText || !fType) FatalExit();
 
   const char* p = psz;

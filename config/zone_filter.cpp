@@ -26,8 +26,8 @@ bool ParseZoneWord(const std::string& word, uint16_t* pwZone) {
 }  // namespace
 
 uint16_t ParseZoneList(const ConfigState& cfg, const char* psz, uint16_t* aZone) {
-  const bool fText = CHECK_PRE(psz != NULL);
-  const bool fList = CHECK_PRE(aZone != NULL);
+  const bool fText = CHECK_PRE(cfg.Con, psz != NULL);
+  const bool fList = CHECK_PRE(cfg.Con, aZone != NULL);
   if (!fList) return 0;
   uint16_t n = 0;
   while (n < MAX_ZONES && aZone[n] != 0) ++n;

@@ -67,6 +67,6 @@ void RefuseToEmptyIndex(const IndexSettings& Index, const ConfigState& cfg, cons
     for (const std::string& key : cfg.ConfigReader.unknownKeywords) why += " '" + key + "'";
     why += ")";
   }
-  ShowMessage("! %s: %s, which holds %lu entries, is kept as it is.\n", why.c_str(), Index.IndexPath, cEntries);
+  ShowMessage(cfg.Con, "! %s: %s, which holds %lu entries, is kept as it is.\n", why.c_str(), Index.IndexPath, cEntries);
   FatalExit();
 }

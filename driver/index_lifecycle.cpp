@@ -47,8 +47,8 @@ void CloseIndex(IndexSettings& Index) {
   Index.pfileNdx = nullptr;
 }
 
-[[noreturn]] void BuildFailure(IndexSettings& Index, const char* pszFormat) {
-  ShowMessage(pszFormat, Index.IndexPath);
+[[noreturn]] void BuildFailure(Console& con, IndexSettings& Index, const char* pszFormat) {
+  ShowMessage(con, pszFormat, Index.IndexPath);
   FatalExit();
 }
 
@@ -65,31 +65,31 @@ bool WriteAllDescriptors(IndexSettings& Index, FILE* pfile) {
 // provisional header and the descriptors as they stand. Until the real header
 // is written the file matches no configuration, so a build that ends early is
 // redone by the next run. Returns where the descriptors begin.
-long WriteIndexStart(IndexSettings& Index, FILE* pfileNdx) {
+long WriteIndexStart(Console& con, IndexSettings& Index, FILE* pfileNdx) {
   if (!TruncateFile(pfileNdx)) {
-    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
+    ShowMessage(con, "! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
   }
   const uint8_t zeroHeader[INDEX_HEADER_SIZE] = {};
-  if (std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) BuildFailure(Index, "! Can't write: %s (header)\n");
+  if (std::fwrite(zeroHeader, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) BuildFailure(con, Index, "! Can't write: %s (header)\n");
   const long offDesc = std::ftell(pfileNdx);
-  if (offDesc < 0) BuildFailure(Index, "! Can't ftell: %s (nodedesc)\n");
-  if (!WriteAllDescriptors(Index, pfileNdx)) BuildFailure(Index, "! Can't write: %s (nodedescr)\n");
+  if (offDesc < 0) BuildFailure(con, Index, "! Can't ftell: %s (nodedesc)\n");
+  if (!WriteAllDescriptors(Index, pfileNdx)) BuildFailure(con, Index, "! Can't write: %s (nodedescr)\n");
   return offDesc;
 }
 
 // Reads cDesc descriptor records at cbHeader into a block of its own;
 // null after a reported failure.
-uint8_t* ReadDescriptorBlock(IndexSettings& Index, FILE* pfile, const IndexHeader& header, bool fReport = true) {
+uint8_t* ReadDescriptorBlock(Console& con, IndexSettings& Index, FILE* pfile, const IndexHeader& header, bool fReport = true) {
   const uint32_t cb = static_cast<uint32_t>(header.cDesc) * NODELIST_DESC_SIZE;
   auto* block = static_cast<uint8_t*>(MemAlloc(cb, 0));
   if (block == nullptr) {
-    if (fReport) ShowMessage("! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
+    if (fReport) ShowMessage(con, "! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
     return nullptr;
   }
   if (std::fseek(pfile, header.cbHeader, SEEK_SET) != 0 ||
       std::fread(block, NODELIST_DESC_SIZE, header.cDesc, pfile) != header.cDesc) {
-    if (fReport) ShowMessage("! Can't read: %s (nodedesc)\n", Index.IndexPath);
+    if (fReport) ShowMessage(con, "! Can't read: %s (nodedesc)\n", Index.IndexPath);
     MemFree(block);
     return nullptr;
   }
@@ -121,7 +121,7 @@ bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* bl
 
 // True when the open index matches the configuration and is complete. With
 // fReport, a descriptor block that cannot be had is reported.
-bool IndexMatches(IndexSettings& Index, FILE* pfile, bool fReport) {
+bool IndexMatches(Console& con, IndexSettings& Index, FILE* pfile, bool fReport) {
   uint8_t fileHeader[INDEX_HEADER_SIZE];
   uint8_t wantHeader[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, wantHeader);
@@ -129,7 +129,7 @@ bool IndexMatches(IndexSettings& Index, FILE* pfile, bool fReport) {
       X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) != 0) {
     return false;
   }
-  uint8_t* block = ReadDescriptorBlock(Index, pfile, Index.header, fReport);
+  uint8_t* block = ReadDescriptorBlock(con, Index, pfile, Index.header, fReport);
   if (block == nullptr) return false;
   bool fResult = true;
   uint8_t want[NODELIST_DESC_SIZE];
@@ -151,16 +151,16 @@ bool IndexMatches(IndexSettings& Index, FILE* pfile, bool fReport) {
 
 // Opens the index for the build, exclusively, without cutting it yet: the
 // decision to build is taken again once the file is held.
-FILE* OpenIndexForBuild(IndexSettings& Index) {
-  FILE* pfile = OpenIndex(Index, "r+b", SH_DENYRW);
-  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex(Index, "wb", SH_DENYRW);
+FILE* OpenIndexForBuild(Console& con, IndexSettings& Index) {
+  FILE* pfile = OpenIndex(con, Index, "r+b", SH_DENYRW);
+  if (pfile == nullptr && errno == ENOENT) pfile = OpenIndex(con, Index, "wb", SH_DENYRW);
   if (pfile == nullptr) {
-    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
+    ShowMessage(con, "! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     FatalExit();
   }
   FileInfo info;
   if (!GetOpenFileInfo(pfile, &info) || !info.fRegular) {
-    ShowMessage("! Can't open: %s -- not a regular file.\n", Index.IndexPath);
+    ShowMessage(con, "! Can't open: %s -- not a regular file.\n", Index.IndexPath);
     FatalExit();
   }
   return pfile;
@@ -168,7 +168,7 @@ FILE* OpenIndexForBuild(IndexSettings& Index) {
 
 }  // namespace
 
-FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
+FILE* OpenIndex(Console& con, IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
   FILE* pfile = nullptr;
   int err = 0;
   // Only another program's hold on the file passes; a refused permission stays.
@@ -181,8 +181,8 @@ FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) 
         return pfile == nullptr && fConflict;
       },
       [&](unsigned i) {
-        if (IsVerbose()) {
-          ShowMessage("Open attempt %u of %u: %s -- %s.\n", i, static_cast<unsigned>(Index.OpenAttempts),
+        if (IsVerbose(con)) {
+          ShowMessage(con, "Open attempt %u of %u: %s -- %s.\n", i, static_cast<unsigned>(Index.OpenAttempts),
                       Index.IndexPath, std::strerror(err));
         }
       });
@@ -190,38 +190,39 @@ FILE* OpenIndex(IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) 
   return pfile;
 }
 
-bool IsIndexUpToDate(IndexSettings& Index) {
+bool IsIndexUpToDate(Console& con, IndexSettings& Index) {
   FILE*& pfileNdx = Index.pfileNdx;
-  if (!CHECK_PRE(pfileNdx == NULL)) return false;
+  if (!CHECK_PRE(con, pfileNdx == NULL)) return false;
   // A pipe or a device is never an index (and could not be read to its end).
   FileInfo info;
   if (GetFileInfo(IndexFileOnDisk(Index), &info) && !info.fRegular) return false;
-  pfileNdx = OpenIndex(Index, "rb", SH_DENYWR);
+  pfileNdx = OpenIndex(con, Index, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) return false;
   if (!GetOpenFileInfo(pfileNdx, &info) || !info.fRegular) {
     CloseIndex(Index);
     return false;
   }
 
-  if (IsDebug()) ShowMessage("Checking file: %s\n", Index.IndexPath);
+  if (IsDebug(con)) ShowMessage(con, "Checking file: %s\n", Index.IndexPath);
   else std::printf("Checking file: %s\n", Index.IndexPath);
 
-  const bool fResult = IndexMatches(Index, pfileNdx, true);
+  const bool fResult = IndexMatches(con, Index, pfileNdx, true);
   CloseIndex(Index);
   return fResult;
 }
 
 bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool fForced) {
+  Console& con = cs.Con;
   FILE*& pfileNdx = Index.pfileNdx;
-  if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndexForBuild(Index);
+  if (!CHECK_PRE(con, pfileNdx == NULL)) return false;
+  pfileNdx = OpenIndexForBuild(con, Index);
 
   // Another run may have built the index while this one waited for it, and
   // a newer issue may have arrived: choose and check again now that nobody
   // else can write the file.
   RechooseListFiles(cfg);
-  RefuseOwnFilesAsLists(Index);
-  if (!fForced && IndexMatches(Index, pfileNdx, false)) {
+  RefuseOwnFilesAsLists(con, Index);
+  if (!fForced && IndexMatches(con, Index, pfileNdx, false)) {
     CloseIndex(Index);
     return false;
   }
@@ -233,72 +234,72 @@ bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool 
 
   // Nothing is cut before every input has opened; each compile reads the
   // stream that holds its file.
-  const std::vector<OwnedFile> lists = OpenListFiles(Index);
+  const std::vector<OwnedFile> lists = OpenListFiles(con, Index);
   RefuseToEmptyIndex(Index, cfg, lists);
   std::setvbuf(pfileNdx, writeBuffer.get(), _IOFBF, kWriteBufferSize);
-  const long offDesc = WriteIndexStart(Index, pfileNdx);
+  const long offDesc = WriteIndexStart(con, Index, pfileNdx);
   cs.pHeader = &Index.header;
   cs.pfileNdx = pfileNdx;
   cs.pszIndexPath = Index.IndexPath;
   size_t k = 0;
   for (NodelistDesc* pndl : DescriptorsInOrder(Index)) CompileNodelist(cs, pndl, lists[k++].get());
   cs.pfileNdx = nullptr;
-  if (std::fflush(pfileNdx) != 0) BuildFailure(Index, "! Can't write: %s (index data)\n");
+  if (std::fflush(pfileNdx) != 0) BuildFailure(con, Index, "! Can't write: %s (index data)\n");
 
   // The completed descriptors, then the header: a valid header means a
   // complete file. Each step is on the disk before the next one starts, so
   // that not even a power loss can leave the header without the rest.
   std::printf("Updating file: %s\n", Index.IndexPath);
-  if (std::fseek(pfileNdx, offDesc, SEEK_SET) != 0) BuildFailure(Index, "! Can't fseek: %s (nodedesc)\n");
+  if (std::fseek(pfileNdx, offDesc, SEEK_SET) != 0) BuildFailure(con, Index, "! Can't fseek: %s (nodedesc)\n");
   if (!WriteAllDescriptors(Index, pfileNdx) || std::fflush(pfileNdx) != 0) {
-    BuildFailure(Index, "! Can't update: %s (nodedesc)\n");
+    BuildFailure(con, Index, "! Can't update: %s (nodedesc)\n");
   }
-  if (!SyncFile(pfileNdx)) BuildFailure(Index, "! Can't write: %s (index data)\n");
+  if (!SyncFile(pfileNdx)) BuildFailure(con, Index, "! Can't write: %s (index data)\n");
   uint8_t header[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, header);
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fwrite(header, INDEX_HEADER_SIZE, 1, pfileNdx) != 1 ||
       !SyncFileData(pfileNdx)) {
-    BuildFailure(Index, "! Can't update: %s (header)\n");
+    BuildFailure(con, Index, "! Can't update: %s (header)\n");
   }
   CloseIndex(Index);
   return true;
 }
 
-void ShowDescLine(const NodelistDesc* pndl, const char* pszText) {
-  const bool fDesc = CHECK_PRE(pndl != NULL);
-  const bool fText = CHECK_PRE(pszText != NULL);
+void ShowDescLine(Console& con, const NodelistDesc* pndl, const char* pszText) {
+  const bool fDesc = CHECK_PRE(con, pndl != NULL);
+  const bool fText = CHECK_PRE(con, pszText != NULL);
   if (!fDesc || !fText) return;
   char szPath[DESC_PATH_SIZE + 1] = {};
   std::memcpy(szPath, pndl->szPath, DESC_PATH_SIZE);
-  ShowMessage("%13.13s: %s\t%10lu  %02u/%02u/%02u %02u:%02u:%02u\n", pszText, szPath,
+  ShowMessage(con, "%13.13s: %s\t%10lu  %02u/%02u/%02u %02u:%02u:%02u\n", pszText, szPath,
               static_cast<unsigned long>(pndl->cbFile), pndl->wFileDate & 0x1Fu,
               (pndl->wFileDate >> 5) & 0x0Fu, (pndl->wFileDate >> 9) + 1980u,
               pndl->wFileTime >> 11, (pndl->wFileTime >> 5) & 0x3Fu, (pndl->wFileTime & 0x1Fu) * 2);
 }
 
-bool ShowIndexInfo(IndexSettings& Index) {
+bool ShowIndexInfo(Console& con, IndexSettings& Index) {
   FILE*& pfileNdx = Index.pfileNdx;
-  if (!CHECK_PRE(pfileNdx == NULL)) return false;
-  pfileNdx = OpenIndex(Index, "rb", SH_DENYWR);
+  if (!CHECK_PRE(con, pfileNdx == NULL)) return false;
+  pfileNdx = OpenIndex(con, Index, "rb", SH_DENYWR);
   if (pfileNdx == nullptr) {
-    ShowMessage("! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
+    ShowMessage(con, "! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     return false;
   }
   uint8_t raw[INDEX_HEADER_SIZE];
   if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
-    ShowMessage("! Can't read: %s (header)\n", Index.IndexPath);
+    ShowMessage(con, "! Can't read: %s (header)\n", Index.IndexPath);
     CloseIndex(Index);
     return true;
   }
   const IndexHeader header = DecodeIndexHeader(raw);
   std::fputs("\n", stdout);
-  ShowMessage("Nodelist info: %s\n", Index.IndexPath);
-  ShowMessage("Nodelist vers: %u.%02u\n", header.wVersion & 0xFFu, header.wVersion >> 8);
-  ShowMessage("Nodelist numb: %u\n", static_cast<unsigned>(header.cDesc));
-  if (uint8_t* block = ReadDescriptorBlock(Index, pfileNdx, header)) {
+  ShowMessage(con, "Nodelist info: %s\n", Index.IndexPath);
+  ShowMessage(con, "Nodelist vers: %u.%02u\n", header.wVersion & 0xFFu, header.wVersion >> 8);
+  ShowMessage(con, "Nodelist numb: %u\n", static_cast<unsigned>(header.cDesc));
+  if (uint8_t* block = ReadDescriptorBlock(con, Index, pfileNdx, header)) {
     for (uint16_t k = 0; k < header.cDesc; ++k) {
       const NodelistDesc desc = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
-      ShowDescLine(&desc, "Nodelist file");
+      ShowDescLine(con, &desc, "Nodelist file");
     }
     MemFree(block);
   }

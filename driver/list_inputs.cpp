@@ -21,11 +21,11 @@ const char* KindOf(const NodelistDesc* pndl) {
 
 }  // namespace
 
-void RefuseOwnFilesAsLists(IndexSettings& Index) {
+void RefuseOwnFilesAsLists(Console& con, IndexSettings& Index) {
   FileInfo index;
   FileInfo log;
   const bool fIndex = GetFileInfo(IndexFileOnDisk(Index), &index);
-  const bool fLog = Log.szLogPath[0] != '\0' && GetFileInfo(Log.szLogPath, &log);
+  const bool fLog = con.Log.szLogPath[0] != '\0' && GetFileInfo(con.Log.szLogPath, &log);
   if (!fIndex && !fLog) return;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
     const NodelistDesc* pndl = DescOf(p);
@@ -35,19 +35,19 @@ void RefuseOwnFilesAsLists(IndexSettings& Index) {
     if (fIndex && IsSameFile(list, index)) pszWhat = "index";
     else if (fLog && IsSameFile(list, log)) pszWhat = "log";
     if (pszWhat != nullptr) {
-      ShowMessage("! %s file is the %s file: %s\n", KindOf(pndl), pszWhat, PathOf(pndl).c_str());
+      ShowMessage(con, "! %s file is the %s file: %s\n", KindOf(pndl), pszWhat, PathOf(pndl).c_str());
       FatalExit();
     }
   }
 }
 
-std::vector<OwnedFile> OpenListFiles(const IndexSettings& Index) {
+std::vector<OwnedFile> OpenListFiles(Console& con, const IndexSettings& Index) {
   std::vector<OwnedFile> files;
   for (ListNode* p = Index.DescList; p != nullptr; p = p->pNext) {
     const std::string path = PathOf(DescOf(p));
     OwnedFile file(OpenShared(path.c_str(), "rt", SH_DENYWR));
     if (file == nullptr) {
-      ShowMessage("! Can't open: %s\n", path.c_str());
+      ShowMessage(con, "! Can't open: %s\n", path.c_str());
       FatalExit();
     }
     files.push_back(std::move(file));

@@ -1,4 +1,4 @@
 // zeduzuv: compiles FidoNet nodelists and pointlists into one index file.
 #include "driver/program.h"
 
-int main(int argc, char** argv) { RunProgram(argc, argv); }
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -49,10 +49,10 @@ void NormalisePath(char* pszOut, char* pszName, const std::string& path, const c
 
 // A pipe or a device named as the index would hang the run or be written
 // without end.
-void RefuseIndexThatIsNoFile(IndexSettings& Index) {
+void RefuseIndexThatIsNoFile(Console& con, IndexSettings& Index) {
   FileInfo info;
   if (GetFileInfo(IndexFileOnDisk(Index), &info) && !info.fRegular) {
-    ShowMessage("! Can't open: %s -- not a regular file.\n", Index.IndexPath);
+    ShowMessage(con, "! Can't open: %s -- not a regular file.\n", Index.IndexPath);
     FatalExit();
   }
 }
@@ -100,8 +100,8 @@ void LocateProgramDir(RunState& Run) {
   Run.ProgramDir[PATH_SIZE - 1] = '\0';
 }
 
-void LocateConfigFile(const RunState& Run, char* pszCfgFile) {
-  if (!CHECK_PRE(pszCfgFile != NULL)) return;
+void LocateConfigFile(Console& con, const RunState& Run, char* pszCfgFile) {
+  if (!CHECK_PRE(con, pszCfgFile != NULL)) return;
   const std::string path = ConfigFileChoice(FindOption(Run, 'C'), Run.ProgramDir);
   NormalisePath(pszCfgFile, nullptr, path, ".CFG", "Invalid config file path: %s\n");
   if (!PathExists(pszCfgFile)) ConsoleFatal("Can't locate configuration file: %s\n", pszCfgFile);
@@ -124,28 +124,29 @@ void LocateIndexFile(const RunState& Run, IndexSettings& Index) {
 void InitRun(CompilerRun& run) {
   const RunState& Run = run.Run;
   IndexSettings& Index = run.Index;
-  if (FindOption(Run, 'V')) Mode.RunFlags |= RUN_VERBOSE;
-  if (FindOption(Run, 'D')) Mode.RunFlags |= RUN_DEBUG;
-  if (const char* psz = FindOption(Run, 'Y')) Ticks.YieldInterval = AtoiLow16(psz);
+  Console& con = run.Con;
+  if (FindOption(Run, 'V')) con.Mode.RunFlags |= RUN_VERBOSE;
+  if (FindOption(Run, 'D')) con.Mode.RunFlags |= RUN_DEBUG;
+  if (const char* psz = FindOption(Run, 'Y')) con.Ticks.YieldInterval = AtoiLow16(psz);
 
   Index.header = MakeDefaultIndexHeader();
 
   LocateProgramDir(run.Run);
   char szCfgFile[PATH_SIZE] = {};
-  LocateConfigFile(Run, szCfgFile);
+  LocateConfigFile(con, Run, szCfgFile);
   ReadConfigFile(run.Config, szCfgFile);
 
   if (const char* psz = FindOption(Run, 'O')) Index.OpenAttempts = AtoiLow16(psz);
   LocateIndexFile(Run, Index);
-  RefuseIndexThatIsNoFile(Index);
-  RefuseOwnFilesAsLists(Index);
+  RefuseIndexThatIsNoFile(con, Index);
+  RefuseOwnFilesAsLists(con, Index);
 
   HashTableState& HashTab = run.Compile.HashTab;
   if (!AllocateHashTable(HashTab)) {
-    ShowMessage("! Insufficient memory (hashtab)\n");
+    ShowMessage(con, "! Insufficient memory (hashtab)\n");
     FatalExit();
   }
-  if (IsVerbose()) {
+  if (IsVerbose(con)) {
     std::printf("Hash tab size: %u bytes, %u entries\n",
                 static_cast<unsigned>(NODE_ENTRY_SIZE * HashTab.HashSize),
                 static_cast<unsigned>(HashTab.HashSize));
@@ -170,7 +171,7 @@ void ShowVersion() {
               static_cast<unsigned>(INDEX_VERSION >> 8));
 }
 
-void RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   CompilerRun run;
   RunState& Run = run.Run;
   Run.startTime = std::time(nullptr);
@@ -184,32 +185,32 @@ void RunProgram(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0) {
       ShowBanner();
       ShowUsage();
-      std::exit(0);
+      return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       ShowVersion();
-      std::exit(0);
+      return 0;
     }
   }
   if (FindOption(Run, '?') != nullptr || FindOption(Run, 'H') != nullptr) {
     ShowBanner();
     ShowUsage();
-    std::exit(0);
+    return 0;
   }
   ShowBanner();
   InitRun(run);
 
   const bool fForced = FindOption(Run, 'F') != nullptr;
-  if ((!fForced && IsIndexUpToDate(run.Index)) ||
+  if ((!fForced && IsIndexUpToDate(run.Con, run.Index)) ||
       !BuildIndex(run.Index, run.Config, run.Compile, fForced)) {
     std::fputs("\nExisting nodelist index is up to date...\n", stdout);
   }
-  if (IsVerbose()) ShowIndexInfo(run.Index);
+  if (IsVerbose(run.Con)) ShowIndexInfo(run.Con, run.Index);
   CleanUp(run);
 
   std::fputs("\n", stdout);
   const unsigned long elapsed = static_cast<unsigned long>(std::time(nullptr) - Run.startTime);
   if (elapsed != 0) std::printf("Elapsed time : %02lu:%02lu\n", elapsed / 60, elapsed % 60);
   if (Run.TotalNodes != 0) std::printf("Total nodes  : %lu\n", static_cast<unsigned long>(Run.TotalNodes));
-  std::exit(0);
+  return 0;
 }

@@ -4,7 +4,8 @@
 #include "driver/run_state.h"
 
 // Runs the whole program; never returns (exit code 0 or 1).
-[[noreturn]] void RunProgram(int argc, char** argv);
+// Runs the compiler once; gives the exit code (a fatal error exits at once).
+int RunProgram(int argc, char** argv);
 
 // The text after the option letter of the first argument that carries the
 // option ("-x" or "/x", letter case ignored), or null. argv[0] is not scanned.
@@ -16,6 +17,6 @@ void ShowUsage();
 void ShowVersion();
 void InitRun(CompilerRun& run);
 void LocateProgramDir(RunState& Run);
-void LocateConfigFile(const RunState& Run, char* pszCfgFile);
+void LocateConfigFile(Console& con, const RunState& Run, char* pszCfgFile);
 void LocateIndexFile(const RunState& Run, IndexSettings& Index);
 void CleanUp(CompilerRun& run);

@@ -22,12 +22,9 @@ struct RunState {
 // One run of the compiler: created by RunProgram (or a test) and handed to
 // every step of the run.
 struct CompilerRun {
+  Console Con;                   // the console, the log, the output mode and the ticks
   RunState Run;
   IndexSettings Index;           // the index: as configured, on the disk, the open stream
-  ConfigState Config{Index};     // the configuration's reading and its list choices
-  CompilerState Compile;         // the name hash table and the parse state
+  ConfigState Config{Con, Index};  // the configuration's reading and its list choices
+  CompilerState Compile{Con};    // the name hash table and the parse state
 };
-
-// Brings the output mode, the log and the tick counter, which every layer
-// shares, back to their start values (for tests).
-void ResetRunState();

@@ -15,16 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return WriteScratchFile("NODELIST.001", reinterpret_cast<const uint8_t*>(text), sizeof text - 1);
   }();
   const std::string cfg = WriteScratchFile("FUZZ.CFG", data, size);
-  ResetRunState();
   {
+    Console con;
     IndexConfig index;
     index.header = MakeDefaultIndexHeader();
-    ConfigState config(index);
+    ConfigState config(con, index);
     try {
       ReadConfigFile(config, cfg.c_str());
     } catch (const FatalEnd&) {
     }
   }
-  ResetRunState();
   return 0;
 }

@@ -30,7 +30,8 @@ bool HasEntry(const std::vector<IndexedNode>& found, uint32_t offEntry) {
 // Builds the index of one file as the driver does; false after a fatal end.
 bool BuildIndexOf(const std::string& listPath, size_t size, uint8_t bKind, const std::string& indexPath) {
   IndexHeader indexHeader = MakeDefaultIndexHeader();
-  CompilerState cs;
+  Console con;
+  CompilerState cs(con);
   cs.pHeader = &indexHeader;
   cs.pszIndexPath = indexPath.c_str();
   if (!AllocateHashTable(cs.HashTab)) std::abort();
@@ -76,9 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t bKind = data[0];  // default zone and kind of file
   const std::string listPath = WriteScratchFile("NODELIST.TXT", data + 1, size - 1);
   const std::string indexPath = ScratchPath("FUZZ.NDX");
-  ResetRunState();
   const bool fBuilt = BuildIndexOf(listPath, size - 1, bKind, indexPath);
-  ResetRunState();
   if (!fBuilt) return 0;
 
   IndexReader reader;

@@ -13,7 +13,6 @@
 class CompilerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
     header_ = MakeDefaultIndexHeader();
     cs_.pHeader = &header_;
     ASSERT_TRUE(AllocateHashTable(cs_.HashTab));
@@ -21,11 +20,11 @@ class CompilerRunTest : public ::testing::Test {
   }
   void TearDown() override {
     MemSetFailureCountdown(-1);
-    ResetRunState();
   }
 
   IndexHeader header_ = {};
-  CompilerState cs_;
+  Console con_;
+  CompilerState cs_{con_};
   HashTableState& HashTab = cs_.HashTab;
   ParseState& Parse = cs_.Parse;
   NodelistDesc desc_ = {};

@@ -187,19 +187,18 @@ TEST(LogFile, RunsSharingALogLoseNoMessage) {
 
 class MessageRoutine : public testing::Test {
  protected:
-  void SetUp() override { ResetLogState(); }
-  void TearDown() override { ResetLogState(); }
-
-  static void SetLogPath(const std::string& path) {
-    ASSERT_LT(path.size(), sizeof Log.szLogPath);
-    std::snprintf(Log.szLogPath, sizeof Log.szLogPath, "%s", path.c_str());
+  void SetLogPath(const std::string& path) {
+    ASSERT_LT(path.size(), sizeof con_.Log.szLogPath);
+    std::snprintf(con_.Log.szLogPath, sizeof con_.Log.szLogPath, "%s", path.c_str());
   }
+
+  Console con_;
 };
 
-void CallShowMessageV(const char* pszFormat, ...) {
+void CallShowMessageV(Console& con, const char* pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
-  ShowMessageV(pszFormat, args);
+  ShowMessageV(con, pszFormat, args);
   va_end(args);
 }
 
@@ -207,11 +206,11 @@ TEST_F(MessageRoutine, AlertOnlyForErrorsAndOnlyOnTheConsole) {
   TempDir dir;
   SetLogPath(dir / "RUN.LOG");
   testing::internal::CaptureStdout();
-  ShowMessage("! error %d\n", 1);
-  ShowMessage("* warning %s\n", "two");
-  ShowMessage("info %u\n", 3u);
-  ShowAssertion("! Assertion failed: %s, file %s, line %d\n", "psz != NULL", "ZYLN-UTI", 108);
-  CallShowMessageV("plain %c\n", 'v');
+  ShowMessage(con_, "! error %d\n", 1);
+  ShowMessage(con_, "* warning %s\n", "two");
+  ShowMessage(con_, "info %u\n", 3u);
+  ShowAssertion(con_, "! Assertion failed: %s, file %s, line %d\n", "psz != NULL", "ZYLN-UTI", 108);
+  CallShowMessageV(con_, "plain %c\n", 'v');
   std::fflush(nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string text =
@@ -228,7 +227,7 @@ TEST_F(MessageRoutine, AlertOnlyForErrorsAndOnlyOnTheConsole) {
 
 TEST_F(MessageRoutine, NullFormatIsReportedAndNothingElseWritten) {
   testing::internal::CaptureStdout();
-  CallShowMessageV(nullptr);
+  CallShowMessageV(con_, nullptr);
   std::fflush(nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(std::regex_match(out, std::regex("\a! Assertion failed: pszFormat != NULL, file ZYLN-UTI, "
@@ -243,14 +242,14 @@ TEST_F(MessageRoutine, LogThatCannotBeOpenedIsRetried) {
   FileHolder holder(dir / "RUN.LOG", "rb", SH_DENYRW);
   ASSERT_TRUE(holder.Opened());
   SetLogPath(dir / "RUN.LOG");
-  Log.msLockWaitLeft = 0;  // the run has waited for the log as long as it may
+  con_.Log.msLockWaitLeft = 0;  // the run has waited for the log as long as it may
 
   testing::internal::CaptureStdout();
-  ShowMessage("! first\n");
-  ShowMessage("second\n");
+  ShowMessage(con_, "! first\n");
+  ShowMessage(con_, "second\n");
   holder.Release();  // the other holder lets go
-  ShowMessage("third\n");
-  ShowMessage("! fourth\n");
+  ShowMessage(con_, "third\n");
+  ShowMessage(con_, "! fourth\n");
   std::fflush(nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a! first\nsecond\nthird\n\a! fourth\n");
   EXPECT_TRUE(std::regex_match(dir.ReadText("RUN.LOG"),
@@ -263,11 +262,11 @@ TEST_F(MessageRoutine, OpenLogIgnoresLaterPathChanges) {
   TempDir dir;
   SetLogPath(dir / "ONE.LOG");
   testing::internal::CaptureStdout();
-  ShowMessage("a\n");
+  ShowMessage(con_, "a\n");
   SetLogPath(dir / "TWO.LOG");
-  ShowMessage("b\n");
-  Log.szLogPath[0] = '\0';
-  ShowMessage("c\n");
+  ShowMessage(con_, "b\n");
+  con_.Log.szLogPath[0] = '\0';
+  ShowMessage(con_, "c\n");
   std::fflush(nullptr);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(std::regex_match(dir.ReadText("ONE.LOG"), std::regex(std::string(kHeaderPattern) + "a\nb\nc\n")));

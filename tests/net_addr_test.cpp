@@ -90,7 +90,6 @@ INSTANTIATE_TEST_SUITE_P(NetAddr, ParseNetAddrTable, testing::ValuesIn(kParseRow
 
 class NetAddrReport : public testing::Test {
  protected:
-  void SetUp() override { ResetLogState(); }
 
   static void ExpectReport(const std::string& out, const char* pszCondition) {
     const std::string prefix =

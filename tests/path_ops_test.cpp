@@ -229,7 +229,6 @@ TEST(PathOpsMerge, WritesExactlyTheJoinedText) {
 
 class PathOpsReport : public testing::Test {
  protected:
-  void SetUp() override { ResetLogState(); }
 };
 
 struct DefaultExtRow {

@@ -42,20 +42,17 @@ struct TickCase {
 };
 void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
-class ProgressTickTest : public ::testing::TestWithParam<TickCase> {
- protected:
-  void SetUp() override { ResetRunState(); }
-  void TearDown() override { ResetRunState(); }
-};
+class ProgressTickTest : public ::testing::TestWithParam<TickCase> {};
 
 }  // namespace
 
 TEST_P(ProgressTickTest, PrintsOnEveryNPlusOnethTick) {
   const TickCase& c = GetParam();
-  ::Ticks.YieldInterval = c.interval;
-  ::Mode.RunFlags = c.flags;
+  Console con;
+  con.Ticks.YieldInterval = c.interval;
+  con.Mode.RunFlags = c.flags;
   const std::string out = StdoutOf([&] {
-    for (char ch : c.ticks) ProgressTick(ch == '0' ? '\0' : ch);
+    for (char ch : c.ticks) ProgressTick(con, ch == '0' ? '\0' : ch);
   });
   EXPECT_EQ(out, c.want);
 }
@@ -81,16 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The counter runs on across phases: a run of ticks that starts part-way
 // through the count acts sooner than N+1 of its own ticks.
 TEST(ProgressTick, CounterIsNotResetBetweenPhases) {
-  ResetRunState();
-  ::Ticks.YieldInterval = 4;
-  ::Mode.RunFlags = RUN_DEBUG;
-  const std::string first = StdoutOf([] {
-    for (int i = 0; i < 3; ++i) ProgressTick('a');
+  Console con;
+  con.Ticks.YieldInterval = 4;
+  con.Mode.RunFlags = RUN_DEBUG;
+  const std::string first = StdoutOf([&] {
+    for (int i = 0; i < 3; ++i) ProgressTick(con, 'a');
   });
-  const std::string second = StdoutOf([] {
-    for (int i = 0; i < 2; ++i) ProgressTick('b');
+  const std::string second = StdoutOf([&] {
+    for (int i = 0; i < 2; ++i) ProgressTick(con, 'b');
   });
   EXPECT_EQ(first, "");
   EXPECT_EQ(second, "b");
-  ResetRunState();
 }

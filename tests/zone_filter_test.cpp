@@ -19,11 +19,9 @@ namespace {
 
 class ZoneListTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRunState(); }
-  void TearDown() override { ResetRunState(); }
-
+  Console con_;
   IndexConfig index_;
-  ConfigState cfg_{index_};
+  ConfigState cfg_{con_, index_};
 };
 
 struct ListCase {

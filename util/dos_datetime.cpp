@@ -9,10 +9,10 @@ constexpr const char* kUnit = UNIT_UTIL;
 
 int CompareDosDateTime(const uint16_t* pfdate1, const uint16_t* pftime1, const uint16_t* pfdate2,
                        const uint16_t* pftime2) {
-  const bool ok1 = CHECK_PRE(pfdate1 != NULL);
-  const bool ok2 = CHECK_PRE(pftime1 != NULL);
-  const bool ok3 = CHECK_PRE(pfdate2 != NULL);
-  const bool ok4 = CHECK_PRE(pftime2 != NULL);
+  const bool ok1 = CHECK_ARG(pfdate1 != NULL);
+  const bool ok2 = CHECK_ARG(pftime1 != NULL);
+  const bool ok3 = CHECK_ARG(pfdate2 != NULL);
+  const bool ok4 = CHECK_ARG(pftime2 != NULL);
   if (!(ok1 && ok2 && ok3 && ok4)) return 0;
   struct Field {
     int shift;

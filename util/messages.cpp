@@ -29,26 +29,20 @@ void WriteRunHeader(FILE* pfile) {
 }
 }  // namespace
 
-LogState Log;
-
-void ResetLogState() {
-  if (Log.pfileLog != nullptr) std::fclose(Log.pfileLog);
-  Log = LogState{};
-}
-
-void ShowMessageV(const char* pszFormat, va_list args) {
-  if (!CHECK_PRE(pszFormat != NULL)) return;
+void ShowMessageV(Console& con, const char* pszFormat, va_list args) {
+  if (!CHECK_PRE(con, pszFormat != NULL)) return;
+  LogState& Log = con.Log;
   if (Log.pfileLog == nullptr && Log.szLogPath[0] != '\0') {
     // Another run holding the log is waited for a little, so that its
     // messages and ours both reach it.
     RetryWhileHeld(
         Log.msLockWaitLeft / kLockWaitStepMs, kLockWaitStepMs,
-        [] {
+        [&Log] {
           bool fConflict = false;
           Log.pfileLog = OpenShared(Log.szLogPath, "at", SH_DENYWR, &fConflict, Log.szLogName);
           return Log.pfileLog == nullptr && fConflict;
         },
-        [](unsigned) { Log.msLockWaitLeft -= kLockWaitStepMs; });
+        [&Log](unsigned) { Log.msLockWaitLeft -= kLockWaitStepMs; });
     if (Log.pfileLog != nullptr) WriteRunHeader(Log.pfileLog);
   }
   if (pszFormat[0] == '!') std::fputs("\a", stdout);
@@ -63,17 +57,25 @@ void ShowMessageV(const char* pszFormat, va_list args) {
   }
 }
 
-void ShowMessage(const char* pszFormat, ...) {
+void ShowMessage(Console& con, const char* pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
-  ShowMessageV(pszFormat, args);
+  ShowMessageV(con, pszFormat, args);
+  va_end(args);
+}
+
+void ShowAssertion(Console& con, const char* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  ShowMessageV(con, pszFormat, args);
   va_end(args);
 }
 
 void ShowAssertion(const char* pszFormat, ...) {
+  Console consoleOnly;  // no log: the text goes to the console as ShowMessage shows it
   va_list args;
   va_start(args, pszFormat);
-  ShowMessageV(pszFormat, args);
+  ShowMessageV(consoleOnly, pszFormat, args);
   va_end(args);
 }
 

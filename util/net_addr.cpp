@@ -38,7 +38,7 @@ bool ReadNumberBefore(const char** ppch, char chEnd, uint16_t* pw) {
 bool IsNetAddrChar(char ch) { return ch != '\0' && X_STRCHR("0123456789:/.", ch) != nullptr; }
 
 bool IsCharInToken(const char* pch, char ch) {
-  if (!CHECK_PRE(pch != NULL)) return false;
+  if (!CHECK_ARG(pch != NULL)) return false;
   for (; *pch != '\0' && !IsSpaceChar(*pch); ++pch) {
     if (*pch == ch) return true;
   }
@@ -46,8 +46,8 @@ bool IsCharInToken(const char* pch, char ch) {
 }
 
 const char* ParseNetAddr(NetAddr* pnetAddr, const char* psz) {
-  const bool haveAddr = CHECK_PRE(pnetAddr != NULL);
-  const bool haveText = CHECK_PRE(psz != NULL);
+  const bool haveAddr = CHECK_ARG(pnetAddr != NULL);
+  const bool haveText = CHECK_ARG(psz != NULL);
   if (!haveAddr || !haveText) return nullptr;
 
   const char* p = psz;
@@ -78,8 +78,8 @@ const char* ParseNetAddr(NetAddr* pnetAddr, const char* psz) {
 }
 
 int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2) {
-  const bool haveFirst = CHECK_PRE(pnetAddr1 != NULL);
-  const bool haveSecond = CHECK_PRE(pnetAddr2 != NULL);
+  const bool haveFirst = CHECK_ARG(pnetAddr1 != NULL);
+  const bool haveSecond = CHECK_ARG(pnetAddr2 != NULL);
   if (!haveFirst || !haveSecond) return 0;
 
   if (pnetAddr1->zone != pnetAddr2->zone) return int{pnetAddr1->zone} - int{pnetAddr2->zone};

@@ -152,8 +152,8 @@ void MergePath(char* pszOut, const char* pszDrive, const char* pszDir, const cha
 }
 
 void AddDefaultExt(char* psz, const char* pszExt) {
-  const bool havePath = CHECK_PRE(psz != NULL);
-  CHECK_PRE(pszExt != NULL);
+  const bool havePath = CHECK_ARG(psz != NULL);
+  CHECK_ARG(pszExt != NULL);
   if (!havePath) return;
 
   char szDrive[PATH_DRIVE_SIZE];
@@ -179,7 +179,7 @@ void UpcaseString(char* psz) {
 }
 
 uint32_t CopyPadded(char* pszDest, const char* psz, uint32_t cb) {
-  CHECK_PRE(pszDest != NULL);
+  CHECK_ARG(pszDest != NULL);
   const uint32_t cch = psz != nullptr ? X_STRLEN(psz) : 0;
   if (cch < cb) {
     // A null destination ends the run in the checked copy or fill.
@@ -201,8 +201,8 @@ bool CompleteUserPath(char* pszOut, const char* psz, uint32_t cch, const char* p
 }
 
 void WrittenFileName(char* pszOut, const char* psz, uint32_t cch, const char* pszExt) {
-  if (!CHECK_PRE(pszOut != NULL)) return;
-  if (!CHECK_PRE(psz != NULL) || !CHECK_PRE(pszExt != NULL)) {
+  if (!CHECK_ARG(pszOut != NULL)) return;
+  if (!CHECK_ARG(psz != NULL) || !CHECK_ARG(pszExt != NULL)) {
     pszOut[0] = '\0';
     return;
   }
@@ -227,8 +227,8 @@ void WrittenFileName(char* pszOut, const char* psz, uint32_t cch, const char* ps
 }
 
 char SkipSpace(const char** ppch) {
-  if (!CHECK_PRE(ppch != NULL)) return '\0';
-  if (!CHECK_PRE(*ppch != NULL)) return '\0';
+  if (!CHECK_ARG(ppch != NULL)) return '\0';
+  if (!CHECK_ARG(*ppch != NULL)) return '\0';
   while (IsSpaceChar(**ppch)) ++*ppch;
   return **ppch;
 }

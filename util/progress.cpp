@@ -5,13 +5,12 @@
 #include "util/run_mode.h"
 #include "util/platform/sleep.h"
 
-TickState Ticks;
-
-void CountTick(char ch) {
+void CountTick(Console& con, char ch) {
+  TickState& Ticks = con.Ticks;
   const uint32_t old = Ticks.cTicks++;
   if (old < Ticks.YieldInterval) return;
   Ticks.cTicks = 0;
-  if (IsDebug() && ch != '\0') std::fputc(ch, stdout);
+  if (IsDebug(con) && ch != '\0') std::fputc(ch, stdout);
   YieldTimeSlice();
 }
 

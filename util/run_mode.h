@@ -2,15 +2,7 @@
 // command line and the configuration's DEBUG keyword; every layer reads it.
 #pragma once
 
-#include <cstdint>
+#include "util/console.h"
 
-constexpr uint8_t RUN_VERBOSE = 0x01;
-constexpr uint8_t RUN_DEBUG = 0x02;
-
-struct RunMode {
-  uint8_t RunFlags = 0;  // RUN_VERBOSE, RUN_DEBUG
-};
-extern RunMode Mode;
-
-inline bool IsVerbose() { return (Mode.RunFlags & RUN_VERBOSE) != 0; }
-inline bool IsDebug() { return (Mode.RunFlags & RUN_DEBUG) != 0; }
+inline bool IsVerbose(const Console& con) { return (con.Mode.RunFlags & RUN_VERBOSE) != 0; }
+inline bool IsDebug(const Console& con) { return (con.Mode.RunFlags & RUN_DEBUG) != 0; }

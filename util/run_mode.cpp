@@ -1,3 +1,0 @@
-#include "util/run_mode.h"
-
-RunMode Mode;
