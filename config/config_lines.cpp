@@ -9,7 +9,8 @@
 #include "util/dos_text_reader.h"
 #include "util/platform/shared_open.h"
 
-bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, std::string* pError) {
+bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, std::string* pError,
+                     bool fRefuseLongLines) {
   pLines->clear();
   FILE* pfile = OpenShared(pszCfgFile, "rt", SH_DENYWR);
   if (pfile == nullptr) {
@@ -21,7 +22,7 @@ bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, st
   uint32_t lineNumber = 0;
   while (fOk && reader.ReadLine()) {
     ++lineNumber;
-    if (reader.PhysicalLength() - (reader.EndsWithLineFeed() ? 1 : 0) > CONFIG_LINE_MAX) {
+    if (fRefuseLongLines && reader.PhysicalLength() - (reader.EndsWithLineFeed() ? 1 : 0) > CONFIG_LINE_MAX) {
       *pError = std::string(pszCfgFile) + ", line " + std::to_string(lineNumber) + ": the line is too long";
       fOk = false;
       break;

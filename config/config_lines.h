@@ -15,6 +15,7 @@ struct ConfigLine {
 
 // Reads every keyword line of the file as the compiler splits it (comments
 // and empty lines skipped, a line ending at a NUL byte). False with a
-// message in *pError when the file cannot be opened or read, or a line is
-// longer than the compiler takes.
-bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, std::string* pError);
+// message in *pError when the file cannot be opened or read, or (with
+// fRefuseLongLines) a line is longer than the compiler takes.
+bool ReadConfigLines(const char* pszCfgFile, std::vector<ConfigLine>* pLines, std::string* pError,
+                     bool fRefuseLongLines = true);

@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/config_lines.h"
 #include "config/system_config_dir.h"
 #include "util/char_tables.h"
 #include "util/messages.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
-#include "util/dos_text_reader.h"
 #include "util/full_path.h"
-#include "util/platform/shared_open.h"
 
 std::string ProgramDirectory(const char* pszArgv0) {
   char szProgram[PATH_SIZE] = {};
@@ -57,36 +56,14 @@ bool NodeIndexPathOf(const char* pszArgument, std::string* pPath) {
 
 bool ReadConfiguredIndexPath(const char* pszCfgFile, std::string* pPath, std::string* pError) {
   pPath->clear();
-  FILE* pfile = OpenShared(pszCfgFile, "rt", SH_DENYWR);
-  if (pfile == nullptr) {
-    *pError = std::string("can't open configuration file ") + pszCfgFile + ": " + std::strerror(errno);
-    return false;
-  }
-  DosTextReader reader(pfile, 16 * 1024);
-  bool fOk = true;
-  while (fOk && reader.ReadLine()) {
-    // The line as the compiler reads it: up to a NUL, blanks trimmed, the
-    // keyword up to the first blank, in any letter case.
-    const std::string_view body = reader.Body();
-    std::string line(body.data(), strnlen(body.data(), body.size()));
-    while (!line.empty() && IsSpaceChar(line.back())) line.pop_back();
-    const char* p = line.c_str();
-    if (SkipSpace(&p) == '\0') continue;
-    const char* pszKey = p;
-    while (*p != '\0' && !IsSpaceChar(*p)) ++p;
-    std::string key(pszKey, static_cast<size_t>(p - pszKey));
-    UpcaseString(key.data());
-    if (key != "NODEINDEX") continue;
-    SkipSpace(&p);
-    if (!NodeIndexPathOf(p, pPath)) {
-      *pError = std::string("invalid NODEINDEX path in ") + pszCfgFile + ": '" + p + "'";
-      fOk = false;
+  std::vector<ConfigLine> lines;
+  if (!ReadConfigLines(pszCfgFile, &lines, pError, false)) return false;
+  for (const ConfigLine& line : lines) {
+    if (line.keyword != "NODEINDEX") continue;
+    if (!NodeIndexPathOf(line.argument.c_str(), pPath)) {
+      *pError = std::string("invalid NODEINDEX path in ") + pszCfgFile + ": '" + line.argument + "'";
+      return false;
     }
   }
-  if (fOk && reader.Error()) {
-    *pError = std::string("can't read configuration file ") + pszCfgFile;
-    fOk = false;
-  }
-  std::fclose(pfile);
-  return fOk;
+  return true;
 }
