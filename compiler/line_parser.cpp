@@ -23,22 +23,22 @@ constexpr const char* kUnit = UNIT_COMPILER;
 static_assert(NODELIST_LINE_MAX == kParsedLineChars);
 static_assert(kSplitReadable <= DosTextReader::ReadableFromBody());
 
-// Reads one line (the first cch <= NODELIST_LINE_MAX characters, then a line
-// feed when fLineFeed; cbReadable bytes from p may be read) into the current
-// address and files it: split, then the keyword, the number and the name.
-bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch,
-               size_t cbReadable, bool fLineFeed, uint32_t offLine) {
+// Reads the keyword and the number of a split line into the current address
+// (a Boss line sets the boss); true when the line is indexed, its type then
+// in *pwType. Nothing to file: an unknown keyword, a Boss line, a line the
+// index does not take. With fQuiet, a line in error says nothing.
+bool ReadLineAddress(CompilerState& cs, const NodelistDesc* pndl, uint16_t fPointlist, const LineFields& f,
+                     bool fLineFeed, bool fQuiet, uint16_t* pwType) {
   ParseState& Parse = cs.Parse;
-  LineFields f;
-  SplitLineFields(p, cch, &fLineFeed, &f);
-
   uint16_t wType;
   if (HasNoKeyword(f, fLineFeed)) {
     wType = TypeOfUnmarkedLine(Parse);
   } else {
     const NodeKey* pKey = LineKeyword(f, fLineFeed);
     if (pKey == nullptr) {
-      ShowMessage(cs.Con, "! Unknown node type in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
+      if (!fQuiet) {
+        ShowMessage(cs.Con, "! Unknown node type in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
+      }
       return false;
     }
     wType = pKey->wType;
@@ -49,19 +49,34 @@ bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const
     char szAddr[NODELIST_LINE_MAX + 2];
     cur.zone = pndl->wDefZone;
     if (ParseNetAddr(&cur, FieldText(f, 1, fLineFeed, szAddr)) == nullptr) {
-      ShowMessage(cs.Con, "! Invalid boss address in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
+      if (!fQuiet) {
+        ShowMessage(cs.Con, "! Invalid boss address in line %lu\n", static_cast<unsigned long>(Parse.lineNumber));
+      }
     } else {
       cur.point = 0;
       Parse.fBoss = 1;
     }
     return false;
   }
-  if (!AdvanceAddress(Parse, *cs.pHeader, wType, LineNumber(f, fLineFeed), fPointlist)) return false;
+  *pwType = wType;
+  return AdvanceAddress(Parse, *cs.pHeader, wType, LineNumber(f, fLineFeed), fPointlist);
+}
+
+// Reads one line (the first cch <= NODELIST_LINE_MAX characters, then a line
+// feed when fLineFeed; cbReadable bytes from p may be read) into the current
+// address and files it: split, then the keyword, the number and the name.
+bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const char* p, size_t cch,
+               size_t cbReadable, bool fLineFeed, uint32_t offLine) {
+  LineFields f;
+  SplitLineFields(p, cch, &fLineFeed, &f);
+  uint16_t wType;
+  if (!ReadLineAddress(cs, pndl, fPointlist, f, fLineFeed, false, &wType)) return false;
 
   // A line with fewer than five fields is filed under an empty name.
   const std::string_view name = LineSysopName(f, p);
   const size_t cbNameReadable = cbReadable - static_cast<size_t>(name.data() - p);
-  return AddNodeField(cs.HashTab, pndl, Parse.current, name.data(), name.size(), cbNameReadable, wType, offLine);
+  return AddNodeField(cs.HashTab, pndl, cs.Parse.current, name.data(), name.size(), cbNameReadable,
+                      wType, offLine);
 }
 
 [[noreturn]] void ScanFailure(Console& con, const char* pszPath) {
@@ -136,4 +151,30 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
       !GetOpenFileInfo(pfile, &after) || !IsUnchangedFile(before, after)) {
     ScanFailure(cs.Con, szPath);
   }
+}
+
+bool HasIndexedLine(CompilerState& cs, const NodelistDesc* pndl, FILE* pfile) {
+  if (!CHECK_PRE(cs.Con, pndl != NULL)) return false;
+  const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;
+  cs.Parse = ParseState{};
+  cs.Parse.current.zone = pndl->wDefZone;
+  bool fFound = false;
+  {
+    DosTextReader reader(pfile);
+    reader.SetByteLimit(pndl->cbFile);
+    while (!fFound && reader.ReadLine()) {
+      ++cs.Parse.lineNumber;
+      const std::string_view body = reader.Body();
+      const size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
+      bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
+      if (IsSkippedLine(body.data(), cch, fLineFeed)) continue;
+      LineFields f;
+      SplitLineFields(body.data(), cch, &fLineFeed, &f);
+      uint16_t wType;
+      fFound = ReadLineAddress(cs, pndl, fPointlist, f, fLineFeed, true, &wType);
+    }
+  }
+  cs.Parse = ParseState{};
+  std::rewind(pfile);  // the scan reads the same stream from its start
+  return fFound;
 }

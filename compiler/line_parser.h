@@ -49,6 +49,11 @@ inline bool AdvanceAddress(ParseState& Parse, const IndexHeader& header, uint16_
 // line that is not skipped and files its entry in the hash table. Linear in
 // the file: each byte is looked at about once.
 void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile);
+// True when the list of pndl, read from pfile (at its start), has a line
+// that its compile would index: a line of a known type, of a zone the index
+// takes (in a pointlist, a point). Reads up to that line, quietly, and leaves
+// the stream at its start.
+bool HasIndexedLine(CompilerState& cs, const NodelistDesc* pndl, FILE* pfile);
 // Parses one line, its first NODELIST_LINE_MAX characters (psz is left as it
 // is); true when it was filed in the hash table.
 bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine);

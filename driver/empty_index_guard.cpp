@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/line_parser.h"
 #include "index/index_format.h"
 #include "util/messages.h"
 
@@ -25,38 +26,12 @@ unsigned long EntriesOfIndex(FILE* pfile) {
   return cEntries;
 }
 
-// True when the list has a line that is neither empty nor a comment before
-// its end (or its Ctrl-Z). Reads only up to that line: in a real list it
-// comes after the comments of the head.
-bool MayGiveEntries(FILE* pfile) {
-  bool fLineStart = true, fComment = false, fFound = false, fEnd = false;
-  char buffer[4096];
-  size_t got;
-  while (!fFound && !fEnd && (got = std::fread(buffer, 1, sizeof buffer, pfile)) > 0) {
-    for (size_t i = 0; i < got && !fFound && !fEnd; ++i) {
-      const char ch = buffer[i];
-      if (ch == '\x1a') {
-        fEnd = true;
-      } else if (ch == '\n') {
-        fLineStart = true;
-        fComment = false;
-      } else if (fLineStart && ch == ';') {
-        fComment = true;
-        fLineStart = false;
-      } else if (ch != '\r' && ch != ' ' && ch != '\t' && !fComment) {
-        fFound = true;
-      }
-    }
-  }
-  std::rewind(pfile);  // the compile reads the same stream from its start
-  return fFound;
-}
-
 }  // namespace
 
-void RefuseToEmptyIndex(const IndexSettings& Index, const ConfigState& cfg, const std::vector<OwnedFile>& lists) {
-  for (const OwnedFile& list : lists) {
-    if (MayGiveEntries(list.get())) return;
+void RefuseToEmptyIndex(const IndexSettings& Index, const ConfigState& cfg, CompilerState& cs,
+                        const std::vector<NodelistDesc*>& descs, const std::vector<OwnedFile>& lists) {
+  for (size_t k = 0; k < descs.size() && k < lists.size(); ++k) {
+    if (HasIndexedLine(cs, descs[k], lists[k].get())) return;
   }
   const unsigned long cEntries = EntriesOfIndex(Index.pfileNdx);
   if (cEntries == 0) return;

@@ -235,14 +235,14 @@ bool BuildIndex(IndexSettings& Index, ConfigState& cfg, CompilerState& cs, bool 
   // Nothing is cut before every input has opened; each compile reads the
   // stream that holds its file.
   const std::vector<OwnedFile> lists = OpenListFiles(con, Index);
-  RefuseToEmptyIndex(Index, cfg, lists);
+  const std::vector<NodelistDesc*> descs = DescriptorsInOrder(Index);
+  cs.pHeader = &Index.header;
+  RefuseToEmptyIndex(Index, cfg, cs, descs, lists);
   std::setvbuf(pfileNdx, writeBuffer.get(), _IOFBF, kWriteBufferSize);
   const long offDesc = WriteIndexStart(con, Index, pfileNdx);
-  cs.pHeader = &Index.header;
   cs.pfileNdx = pfileNdx;
   cs.pszIndexPath = Index.IndexPath;
-  size_t k = 0;
-  for (NodelistDesc* pndl : DescriptorsInOrder(Index)) CompileNodelist(cs, pndl, lists[k++].get());
+  for (size_t k = 0; k < descs.size(); ++k) CompileNodelist(cs, descs[k], lists[k].get());
   cs.pfileNdx = nullptr;
   if (std::fflush(pfileNdx) != 0) BuildFailure(con, Index, "! Can't write: %s (index data)\n");
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,28 @@ namespace {
 using Files = std::vector<std::string>;
 
 std::string Both(const RunResult& r) { return r.out + r.err; }
+
+// Runs zeduzuv-apply as user 65534, for whom permissions bind even when the
+// tests run as root: the tree becomes that user's and a copy of the program
+// lies in it. Empty options.program when that user cannot start it.
+RunOptions AsNobody(const TempDir& dir, std::vector<std::string> args) {
+  namespace fs = std::filesystem;
+  RunOptions options;
+  options.args = std::move(args);
+  fs::create_directories(dir / "bin");
+  const std::string copy = dir / "bin/zeduzuv-apply";
+  fs::copy_file(ZEDUZUV_APPLY_BINARY, copy, fs::copy_options::overwrite_existing);
+  chmod(copy.c_str(), 0755);
+  bool fOwned = chown(dir.Path().c_str(), 65534, 65534) == 0 && chmod(dir.Path().c_str(), 0755) == 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+    fOwned = fOwned && lchown(entry.path().c_str(), 65534, 65534) == 0;
+  }
+  if (fOwned) options.program = copy;
+  options.beforeExec = [] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+  };
+  return options;
+}
 
 class WeeklyRunTest : public ::testing::Test {
  protected:
@@ -144,8 +167,16 @@ TEST_F(WeeklyRunTest, TheCompilerKeepsAnIndexWithEntriesWhenNoListGivesAny) {
       {"a misspelt keyword", "NODELST " + dir_ / "nl/NODELIST",
        "The configuration names no nodelist or pointlist (unknown keywords: 'NODELST'): "},
       {"a list of comments", "NODELIST " + dir_ / "empty.lst", "No configured nodelist or pointlist has a line"},
+      {"unknown node types only", "NODELIST " + dir_ / "odd.lst", "No configured nodelist or pointlist has a line"},
+      {"only zones the index leaves out", "EXCLUDEZONE 2\nNODELIST " + dir_ / "zone2.lst",
+       "No configured nodelist or pointlist has a line"},
+      {"a pointlist without points", "POINTLIST " + dir_ / "boss.lst 2",
+       "No configured nodelist or pointlist has a line"},
   };
   dir_.Write("empty.lst", ";A nothing here\r\n;\r\n\x1a");
+  dir_.Write("odd.lst", ";A odd\r\nNode,1,A,B,C,-Unpublished-,300\r\nTypo,2,A,B,C,-Unpublished-,300\r\n\x1a");
+  dir_.Write("zone2.lst", ";A zone 2\r\nZone,2,Europe,X,Y,-Unpublished-,300\r\n,1,A,B,C,-Unpublished-,300\r\n");
+  dir_.Write("boss.lst", ";A points\r\nBoss,2:5020/52\r\n;S no points this week\r\n");
   for (const Case& c : cases) {
     WriteConfig(c.lists);
     RunResult r = Compile();
@@ -258,11 +289,20 @@ TEST_F(WeeklyRunTest, FilesOfNoSeriesAreNotOpened) {
 }
 
 TEST_F(WeeklyRunTest, AListThatCannotBeReadStopsItsSeries) {
-  if (geteuid() == 0) GTEST_SKIP() << "run as root: a file without read permission is still read";
   dir_.Write("nl/NODELIST.347", list347_);
   ASSERT_EQ(chmod((dir_ / "nl/NODELIST.347").c_str(), 0), 0);
   dir_.Write("in/NODEDIFF.347", MakeDiff(list340_, list347_));
-  RunResult r = Apply({"in"});
+  RunResult r;
+  if (geteuid() == 0) {  // root reads any file: the run goes as another user
+    const RunOptions options = AsNobody(dir_, {"-C", dir_ / "zeduzuv.cfg", "in"});
+    if (options.program.empty()) GTEST_SKIP() << "cannot hand the test folder to user 65534";
+    r = RunProgramIn(dir_, options);
+    if (r.exitCode == 125 || r.exitCode == 126 || r.exitCode == 127) {
+      GTEST_SKIP() << "user 65534 cannot start the program from " << dir_.Path() << ": " << Both(r);
+    }
+  } else {
+    r = Apply({"in"});
+  }
   EXPECT_EQ(r.exitCode, 1) << Both(r);
   EXPECT_NE(r.err.find("can't read " + dir_ / "nl/NODELIST.347" + ": Permission denied"), std::string::npos) << r.err;
   chmod((dir_ / "nl/NODELIST.347").c_str(), 0644);
