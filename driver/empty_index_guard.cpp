@@ -30,11 +30,11 @@ unsigned long EntriesOfIndex(FILE* pfile) {
 
 void RefuseToEmptyIndex(const IndexSettings& Index, const ConfigState& cfg, CompilerState& cs,
                         const std::vector<NodelistDesc*>& descs, const std::vector<OwnedFile>& lists) {
+  const unsigned long cEntries = EntriesOfIndex(Index.pfileNdx);
+  if (cEntries == 0) return;
   for (size_t k = 0; k < descs.size() && k < lists.size(); ++k) {
     if (HasIndexedLine(cs, descs[k], lists[k].get())) return;
   }
-  const unsigned long cEntries = EntriesOfIndex(Index.pfileNdx);
-  if (cEntries == 0) return;
   std::string why = lists.empty() ? "The configuration names no nodelist or pointlist"
                                   : "No configured nodelist or pointlist has a line to index";
   if (!cfg.ConfigReader.unknownKeywords.empty()) {
