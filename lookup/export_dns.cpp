@@ -42,8 +42,14 @@ void DnsZoneWriter::AppendHead(std::string* pOut) const {
   Append(pOut, {"; FidoNet nodes under ", root_, " (FTS-5004 names), from the nodelist index\n"});
   Append(pOut, {"$ORIGIN ", root_, ".\n"});
   Append(pOut, {"$TTL ", std::to_string(kTtl), "\n"});
-  Append(pOut, {"@ IN SOA localhost. hostmaster.localhost. ( ", std::to_string(serial_), " ", kSoaTimes, " )\n"});
-  Append(pOut, {"@ IN NS localhost.\n"});
+  if (nameServers_.empty()) {
+    Append(pOut, {"@ IN SOA localhost. hostmaster.localhost. ( ", std::to_string(serial_), " ", kSoaTimes, " )\n"});
+    Append(pOut, {"@ IN NS localhost.\n"});
+    return;
+  }
+  Append(pOut, {"@ IN SOA ", nameServers_.front(), ". hostmaster.", root_, ". ( ", std::to_string(serial_), " ",
+                kSoaTimes, " )\n"});
+  for (const std::string& ns : nameServers_) Append(pOut, {"@ IN NS ", ns, ".\n"});
 }
 
 void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::string* pOut) {

@@ -14,13 +14,17 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
 // The DNS zone: its head (SOA and NS), then the records of each entry.
 class DnsZoneWriter {
  public:
-  DnsZoneWriter(std::string root, unsigned serial) : root_(std::move(root)), serial_(serial) {}
+  // nameServers: the zone's NS records, the first also the SOA's primary
+  // server; without any, localhost (a zone to include or edit).
+  DnsZoneWriter(std::string root, unsigned serial, std::vector<std::string> nameServers)
+      : root_(std::move(root)), serial_(serial), nameServers_(std::move(nameServers)) {}
   void AppendHead(std::string* pOut) const;
   void AppendNode(const zdz_entry& e, const zdz_reach& r, std::string* pOut);
 
  private:
   std::string root_;
   unsigned serial_;
+  std::vector<std::string> nameServers_;
   std::set<std::string> names_;  // names written, each once
 };
 

@@ -25,7 +25,7 @@ const char kUsage[] =
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --name \"SYSOP NAME\" | --search TEXT\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --connect ADDRESS\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [QUERY...]\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [--name-server HOST]... [QUERY...]\n"
     "\n"
     "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
     "nodelist entries, one line each.\n"
@@ -44,6 +44,13 @@ const char kUsage[] =
     "  -r, --raw            print each nodelist line exactly as stored\n"
     "  -j, --json           print one JSON object per line, with the flags decoded\n"
     "      --codepage CP    code page of the nodelists for --json: cp437 (default) or cp866\n"
+    "  -c, --connect ADDR   the ways to reach ADDR over the internet, best first:\n"
+    "                       PROTOCOL HOST PORT a line; exit 1 when it has none\n"
+    "      --export binkd   binkd node lines of the nodes with binkp, neither Down nor Hold\n"
+    "      --export dns ROOT   a BIND zone of their names fN.nN.zN.ROOT\n"
+    "      --export json|csv   every entry with its decoded fields\n"
+    "      --domain NAME    the domain of the binkd node lines (default fidonet)\n"
+    "      --name-server HOST  a name server of the DNS zone (repeatable; default localhost)\n"
     "  -I, --index FILE     the index file (default extension .NDX)\n"
     "  -C, --config FILE    the configuration whose NODEINDEX names the index\n"
     "  -w, --wait N         while a build holds the index, retry N times a second apart (default 5)\n"
@@ -86,7 +93,7 @@ int IndexTrouble(const zdz_index* idx) {
 }  // namespace
 
 int RunLookup(int argc, char** argv) {
-  enum { kOptCodepage = 1000, kOptExport, kOptDomain };
+  enum { kOptCodepage = 1000, kOptExport, kOptDomain, kOptNameServer };
   static const option kOptions[] = {
       {"index", required_argument, nullptr, 'I'},  {"config", required_argument, nullptr, 'C'},
       {"raw", no_argument, nullptr, 'r'},          {"json", no_argument, nullptr, 'j'},
@@ -97,6 +104,7 @@ int RunLookup(int argc, char** argv) {
       {"version", no_argument, nullptr, 'V'},      {"connect", required_argument, nullptr, 'c'},
       {"export", required_argument, nullptr, kOptExport},
       {"domain", required_argument, nullptr, kOptDomain},
+      {"name-server", required_argument, nullptr, kOptNameServer},
       {nullptr, 0, nullptr, 0},
   };
   const char* pszIndex = nullptr;
@@ -148,6 +156,12 @@ int RunLookup(int argc, char** argv) {
         exportOptions.domain = optarg;
         fDomain = true;
         break;
+      case kOptNameServer: {
+        std::string ns = optarg;
+        if (!IsZoneRootName(ns)) return UsageError(std::string("invalid name server: '") + optarg + "'");
+        exportOptions.nameServers.push_back(ns);
+        break;
+      }
       case 'h': std::fputs(kUsage, stdout); return kExitFound;
       case 'V': std::printf("%s %s\n", kProgram, ZEDUZUV_VERSION); return kExitFound;
       case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
@@ -171,6 +185,9 @@ int RunLookup(int argc, char** argv) {
   for (int i = firstQuery; i < argc; ++i) queries.push_back({QueryKind::Address, argv[i]});
   if (fDomain && !(fExport && exportOptions.kind == ExportKind::Binkd)) {
     return UsageError("--domain goes with --export binkd");
+  }
+  if (!exportOptions.nameServers.empty() && !(fExport && exportOptions.kind == ExportKind::Dns)) {
+    return UsageError("--name-server goes with --export dns");
   }
   if (fDomain && !IsBinkdDomainName(exportOptions.domain)) {
     return UsageError("invalid domain: '" + exportOptions.domain + "'");

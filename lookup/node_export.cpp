@@ -60,7 +60,7 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
     std::fwrite(out.data(), 1, out.size(), pfile);
     out.clear();
   };
-  DnsZoneWriter dns(options.dnsRoot, options.dnsSerial);
+  DnsZoneWriter dns(options.dnsRoot, options.dnsSerial, options.nameServers);
   if (options.kind == ExportKind::Dns) dns.AppendHead(&out);
   if (options.kind == ExportKind::Csv) AppendCsvHeader(&out);
   // binkd and DNS want only the endpoints of the nodes that take calls.

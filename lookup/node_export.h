@@ -20,6 +20,7 @@ struct ExportOptions {
   std::string domain = "fidonet";  // binkd: the domain after '@'
   std::string dnsRoot;             // dns: the root domain of the zone
   unsigned dnsSerial = 1;          // dns: the SOA serial
+  std::vector<std::string> nameServers;  // dns: the zone's NS names, the first in the SOA; none: localhost
   Codepage codepage = Codepage::Cp437;
 };
 

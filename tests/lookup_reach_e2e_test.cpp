@@ -100,7 +100,9 @@ TEST_F(LookupReach, Connect) {
        {std::vector<std::string>{"--connect", "2:5020/*"}, std::vector<std::string>{"--connect", "2:5020/1", "2:5020/2"},
         std::vector<std::string>{"--connect", "2:5020/1", "--json"}, std::vector<std::string>{"--export", "xml"},
         std::vector<std::string>{"--export", "dns"}, std::vector<std::string>{"--export", "dns", "bad_root!"},
-        std::vector<std::string>{"--domain", "fidonet", "2:5020/1"}}) {
+        std::vector<std::string>{"--domain", "fidonet", "2:5020/1"},
+        std::vector<std::string>{"--name-server", "ns1.example.org", "--export", "binkd"},
+        std::vector<std::string>{"--name-server", "bad_ns!", "--export", "dns", "binkp.net"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const RunResult r = Run(args);
     EXPECT_EQ(r.exitCode, 2);
@@ -156,6 +158,19 @@ TEST_F(LookupReach, ExportDns) {
             "_binkp._tcp.f101.n5020.z2 IN SRV 0 0 24556 f101.n5020.z2\n"
             "f545.n5020.z2 IN CNAME fido.gremlin.ru.\n");
   // 2:5020/102's only host is its own name in this tree: nothing to say of it.
+
+  // The zone's own name servers, the first one primary.
+  const RunResult named = Run({"--name-server", "ns1.example.org.", "--name-server", "ns2.example.net", "--export",
+                               "dns", "binkp.net", "2:2"});
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(named.out,
+            "; FidoNet nodes under binkp.net (FTS-5004 names), from the nodelist index\n"
+            "$ORIGIN binkp.net.\n"
+            "$TTL 3600\n"
+            "@ IN SOA ns1.example.org. hostmaster.binkp.net. ( 1767225600 3600 900 604800 3600 )\n"
+            "@ IN NS ns1.example.org.\n"
+            "@ IN NS ns2.example.net.\n"
+            "f0.n2.z2 IN CNAME zc.example.org.\n");
 }
 
 TEST_F(LookupReach, TheDnsZoneLoadsInNamedCheckzone) {
@@ -170,6 +185,11 @@ TEST_F(LookupReach, TheDnsZoneLoadsInNamedCheckzone) {
   dir_.Write("binkp.net.zone", zone.out);
   const RunResult check = Run({"-q", "binkp.net", dir_ / "binkp.net.zone"}, checker);
   EXPECT_EQ(check.exitCode, 0) << Run({"binkp.net", dir_ / "binkp.net.zone"}, checker).out;
+  const RunResult served = Run({"--export", "dns", "--name-server", "ns1.example.org", "binkp.net"});
+  ASSERT_EQ(served.exitCode, 0);
+  dir_.Write("served.zone", served.out);
+  const RunResult checkServed = Run({"-q", "binkp.net", dir_ / "served.zone"}, checker);
+  EXPECT_EQ(checkServed.exitCode, 0) << Run({"binkp.net", dir_ / "served.zone"}, checker).out;
 }
 
 TEST_F(LookupReach, ExportTables) {
