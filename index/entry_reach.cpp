@@ -50,43 +50,70 @@ bool EntryReachReader::RootOfLine(IndexReader& reader, size_t iDesc, uint32_t of
     *pRoot = it->second;
     return true;
   }
-  std::string line;
-  if (!reader.ReadLine(iDesc, offLine, &line)) return false;
+  std::string_view line;
+  if (!reader.LineView(iDesc, offLine, &rootLine_, &line)) return false;
   // The flags are everything after the seventh comma.
   size_t start = 0;
-  for (int i = 0; i < 7 && start != std::string::npos; ++i) {
+  for (int i = 0; i < 7 && start != std::string_view::npos; ++i) {
     start = line.find(',', start);
-    if (start != std::string::npos) ++start;
+    if (start != std::string_view::npos) ++start;
   }
-  SplitNodeFlags(start == std::string::npos ? std::string_view() : std::string_view(line).substr(start),
-                 &scratchFlags_);
-  *pRoot = DnsRootOfFlags(scratchFlags_);
+  SplitNodeFlags(start == std::string_view::npos ? std::string_view() : line.substr(start), &scratchFlags_);
+  pRoot->assign(DnsRootOfFlags(scratchFlags_));
   roots_.emplace(key, *pRoot);
+  return true;
+}
+
+bool EntryReachReader::RootAbove(IndexReader& reader, size_t iDesc, const NodeEntry& entry,
+                                 NodeHierarchy* pHierarchy, std::string* pRoot) {
+  pRoot->clear();
+  size_t linesDesc = iDesc;
+  if (!HierarchyOf(reader, iDesc, entry, pHierarchy, &linesDesc)) return false;
+  for (uint32_t off : {pHierarchy->hostLine, pHierarchy->regionLine, pHierarchy->zoneLine}) {
+    if (!pRoot->empty()) break;
+    if (!RootOfLine(reader, linesDesc, off, pRoot)) return false;
+  }
   return true;
 }
 
 bool EntryReachReader::Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy,
                             EntryReach* pOut, std::string_view onlyWithFlag) {
-  if (!reader.ReadLine(iDesc, entry.offLine, &line_)) return false;
-  if (!onlyWithFlag.empty() && !MayHoldFlag(line_, onlyWithFlag)) line_.clear();
-  DecodeNodeLine(line_, &pOut->reach);
+  std::string_view line;
+  if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
+  if (!onlyWithFlag.empty() && !MayHoldFlag(line, onlyWithFlag)) line = std::string_view();
+  DecodeNodeLine(line, &pOut->reach);
   pOut->hasHierarchy = false;
   pOut->hierarchy = NodeHierarchy{};
-  const bool fNeedRoot = !pOut->reach.hostless.empty() && pOut->reach.dnsRoot.empty();
-  size_t linesDesc = iDesc;
-  if (fHierarchy || fNeedRoot) {
+  std::string root = pOut->reach.dnsRoot;
+  const bool fNeedRoot = !pOut->reach.hostless.empty() && root.empty();
+  if (fNeedRoot) {
+    if (!RootAbove(reader, iDesc, entry, &pOut->hierarchy, &root)) return false;
+  } else if (fHierarchy) {
+    size_t linesDesc = iDesc;
     if (!HierarchyOf(reader, iDesc, entry, &pOut->hierarchy, &linesDesc)) return false;
-    pOut->hasHierarchy = fHierarchy;
   }
-  if (!pOut->reach.hostless.empty()) {
-    std::string root = pOut->reach.dnsRoot;
-    const NodeHierarchy& h = pOut->hierarchy;
-    for (uint32_t off : {h.hostLine, h.regionLine, h.zoneLine}) {
-      if (!root.empty()) break;
-      if (!RootOfLine(reader, linesDesc, off, &root)) return false;
-    }
-    if (!root.empty()) AddDnsEndpoints(pOut->reach.hostless, DnsNodeName(entry.addr, root), &pOut->reach.endpoints);
+  pOut->hasHierarchy = fHierarchy;
+  if (!pOut->reach.hostless.empty() && !root.empty()) {
+    AddDnsEndpoints(pOut->reach.hostless, DnsNodeName(entry.addr, root), &pOut->reach.endpoints);
   }
   if (!fHierarchy) pOut->hierarchy = NodeHierarchy{};
+  return true;
+}
+
+bool EntryReachReader::ReadEndpoints(IndexReader& reader, size_t iDesc, const NodeEntry& entry,
+                                     NodeEndpoints* pOut, std::string_view onlyWithFlag) {
+  std::string_view line;
+  if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
+  if (!onlyWithFlag.empty() && !MayHoldFlag(line, onlyWithFlag)) line = std::string_view();
+  DecodeNodeEndpoints(line, pOut);
+  if (pOut->endpoints.hostless.empty()) return true;
+  std::string root(pOut->dnsRoot);
+  if (root.empty()) {
+    NodeHierarchy hierarchy;
+    if (!RootAbove(reader, iDesc, entry, &hierarchy, &root)) return false;
+  }
+  if (root.empty()) return true;
+  dnsName_ = DnsNodeName(entry.addr, root);
+  AddDnsEndpoints(pOut->endpoints.hostless, std::string_view(dnsName_), &pOut->endpoints.endpoints);
   return true;
 }

@@ -33,6 +33,11 @@ class EntryReachReader {
   // False when a line cannot be read; reader.Error() then says why.
   bool Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy, EntryReach* pOut,
             std::string_view onlyWithFlag = {});
+  // The same for the exports of endpoints, without the hierarchy, the online
+  // times and the e-mail flags, as views (DecodeNodeEndpoints): good until
+  // the next call, or until the reader releases the file.
+  bool ReadEndpoints(IndexReader& reader, size_t iDesc, const NodeEntry& entry, NodeEndpoints* pOut,
+                     std::string_view onlyWithFlag = {});
 
  private:
   // Also says in which nodelist the hierarchy's lines are (a point's boss
@@ -40,9 +45,15 @@ class EntryReachReader {
   bool HierarchyOf(IndexReader& reader, size_t iDesc, const NodeEntry& entry, NodeHierarchy* pOut,
                    size_t* pLinesDesc);
   bool RootOfLine(IndexReader& reader, size_t iDesc, uint32_t offLine, std::string* pRoot);
+  // The DNS root for the hostless protocols of a line that names none
+  // itself: that of its Host, Region or Zone line, nearest first.
+  bool RootAbove(IndexReader& reader, size_t iDesc, const NodeEntry& entry, NodeHierarchy* pHierarchy,
+                 std::string* pRoot);
 
   std::vector<std::unique_ptr<CoordinatorLines>> tables_;        // per descriptor, built on first use
   std::unordered_map<uint64_t, std::string> roots_;  // DNS root of coordinator lines read, by file and offset
   std::string line_;
-  NodeFlags scratchFlags_;
+  std::string rootLine_;
+  std::string dnsName_;  // the host that ReadEndpoints's views of a hostless protocol show
+  NodeFlagViews scratchFlags_;
 };

@@ -606,7 +606,15 @@ bool IndexReader::OpenList(size_t iDesc) {
 }
 
 bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
-  if (iDesc >= descs_.size() || pLine == nullptr) return false;
+  std::string_view line;
+  if (!LineView(iDesc, offLine, pLine, &line)) return false;
+  if (line.data() != pLine->data()) pLine->assign(line);
+  pLine->resize(line.size());
+  return true;
+}
+
+bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer, std::string_view* pLine) {
+  if (iDesc >= descs_.size() || pBuffer == nullptr || pLine == nullptr) return false;
   if (!OpenList(iDesc)) return false;
   ListFile& list = *lists_[iDesc];
   const SharedReadFile& file = list.file;
@@ -625,38 +633,40 @@ bool IndexReader::ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine) {
     }
     list.fHeld = true;
   }
-  // Filled in place: a caller that reads line after line reuses its storage.
-  std::string& line = *pLine;
-  line.clear();
+  std::string_view line;
   bool fLineFeed = false;
   if (list.fHeld) {
     const char* p = list.data.data() + offLine;
     const size_t cbRest = std::min<size_t>(list.data.size() - offLine, kLineLimit + 1);
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', cbRest));
     fLineFeed = lf != nullptr;
-    line.assign(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);
+    line = std::string_view(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);
   } else {
+    // Read piece by piece into the caller's buffer.
+    std::string& buffer = *pBuffer;
+    buffer.clear();
     char chunk[512];
     uint64_t off = offLine;
-    while (line.size() < kLineLimit) {
+    while (buffer.size() < kLineLimit) {
       const long long n = file.ReadAt(off, chunk, sizeof chunk);
       if (n < 0) return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
       if (n == 0) break;
       const auto* lf = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(n)));
-      line.append(chunk, lf != nullptr ? static_cast<size_t>(lf - chunk) : static_cast<size_t>(n));
+      buffer.append(chunk, lf != nullptr ? static_cast<size_t>(lf - chunk) : static_cast<size_t>(n));
       if (lf != nullptr) {
         fLineFeed = true;
         break;
       }
       off += static_cast<uint64_t>(n);
     }
+    line = buffer;
   }
-  if (line.size() > kLineLimit) line.resize(kLineLimit);
-  const size_t ctrlZ = line.find(kCtrlZ);
-  if (ctrlZ != std::string::npos) {
-    line.resize(ctrlZ);
+  if (line.size() > kLineLimit) line = line.substr(0, kLineLimit);
+  if (const void* ctrlZ = std::memchr(line.data(), kCtrlZ, line.size()); ctrlZ != nullptr) {
+    line = line.substr(0, static_cast<size_t>(static_cast<const char*>(ctrlZ) - line.data()));
   } else if (fLineFeed && !line.empty() && line.back() == '\r') {
-    line.pop_back();
+    line.remove_suffix(1);
   }
+  *pLine = line;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index/index_format.h"
@@ -115,6 +116,10 @@ class IndexReader {
   // the descriptor recorded. False when nothing can be read there; Error()
   // and Fault() then say why.
   bool ReadLine(size_t iDesc, uint32_t offLine, std::string* pLine);
+  // The same line as a view: of the file's copy when it is held whole
+  // (good until Release or Close), else of *pBuffer, which the line is read
+  // into.
+  bool LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer, std::string_view* pLine);
 
   // Longest line ReadLine returns; the rest of a longer line is left out.
   static constexpr size_t kLineLimit = 64 * 1024;

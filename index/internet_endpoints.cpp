@@ -21,7 +21,7 @@ constexpr ProtocolInfo kProtocols[] = {
 
 const ProtocolInfo& InfoOf(InternetProtocol protocol) { return kProtocols[static_cast<size_t>(protocol)]; }
 
-const ProtocolInfo* ProtocolOfFlag(const std::string& name) {
+const ProtocolInfo* ProtocolOfFlag(std::string_view name) {
   // Every protocol flag is three letters from I.
   if (name.size() != 3 || (name[0] != 'I' && name[0] != 'i')) return nullptr;
   const char second = static_cast<char>(name[1] & ~0x20), third = static_cast<char>(name[2] & ~0x20);
@@ -31,24 +31,114 @@ const ProtocolInfo* ProtocolOfFlag(const std::string& name) {
   return nullptr;
 }
 
-void AddUnique(InternetEndpoint e, std::vector<InternetEndpoint>* pOut) {
-  for (const InternetEndpoint& have : *pOut) {
-    if (have.protocol == e.protocol && have.port == e.port && SameTextIgnoringCase(have.host, e.host)) return;
-  }
-  pOut->push_back(std::move(e));
+bool IsInaFlag(std::string_view name) {
+  return name.size() == 3 && (name[0] | 0x20) == 'i' && (name[1] | 0x20) == 'n' && (name[2] | 0x20) == 'a';
 }
 
-void SortByProtocol(std::vector<InternetEndpoint>* pOut) {
-  const auto byProtocol = [](const InternetEndpoint& a, const InternetEndpoint& b) { return a.protocol < b.protocol; };
+void AddUnique(const EndpointView& e, std::vector<EndpointView>* pOut) {
+  for (const EndpointView& have : *pOut) {
+    if (have.protocol == e.protocol && have.port == e.port && SameTextIgnoringCase(have.host, e.host)) return;
+  }
+  pOut->push_back(e);
+}
+
+template <typename Endpoint>
+void SortByProtocol(std::vector<Endpoint>* pOut) {
+  const auto byProtocol = [](const Endpoint& a, const Endpoint& b) { return a.protocol < b.protocol; };
   // Mostly in order already: stable_sort would still take a buffer.
   if (std::is_sorted(pOut->begin(), pOut->end(), byProtocol)) return;
   std::stable_sort(pOut->begin(), pOut->end(), byProtocol);
 }
 
-template <typename Visit>
-void ForEachFlag(const NodeFlags& flags, Visit visit) {
-  for (const NodeFlag& f : flags.flags) visit(f);
-  for (const NodeFlag& f : flags.userFlags) visit(f);
+template <typename Flags, typename Visit>
+void ForEachFlag(const Flags& flags, Visit visit) {
+  for (const auto& f : flags.flags) visit(f.name, f.value);
+  for (const auto& f : flags.userFlags) visit(f.name, f.value);
+}
+
+// The rule of the hosts, over flags of strings or of views.
+template <typename Flags>
+void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoints* pOut) {
+  pOut->endpoints.clear();
+  pOut->hostless.clear();
+  // The first INA host with the port it may carry, and whether there are
+  // more (rare): those are collected only then.
+  HostPortView firstIna;
+  size_t cIna = 0;
+  bool fAnyProtocol = false;
+  ForEachFlag(flags, [&](std::string_view name, std::string_view value) {
+    if (IsInaFlag(name)) {
+      const HostPortView hp = ParseHostPortView(value);
+      if (!hp.host.empty() && cIna++ == 0) firstIna = hp;
+    } else if (ProtocolOfFlag(name) != nullptr) {
+      fAnyProtocol = true;
+    }
+  });
+  if (!fAnyProtocol) return;
+  auto forEachIna = [&](auto visit) {
+    if (cIna <= 1) {
+      if (cIna == 1) visit(firstIna);
+      return;
+    }
+    ForEachFlag(flags, [&](std::string_view name, std::string_view value) {
+      if (!IsInaFlag(name)) return;
+      const HostPortView hp = ParseHostPortView(value);
+      if (!hp.host.empty()) visit(hp);
+    });
+  };
+  // The host of the phone or system field, found when a flag first needs it.
+  std::string_view fieldHost;
+  bool fFieldHostFound = false;
+  auto hostOfFields = [&]() {
+    if (!fFieldHostFound) {
+      fFieldHostFound = true;
+      fieldHost = Ipv4OfPhone(fields.phone, pOut->phoneHost);
+      if (fieldHost.empty() && (IsIpv4Literal(fields.system) || IsHostName(fields.system, true))) {
+        fieldHost = fields.system;
+        if (fieldHost.back() == '.') fieldHost.remove_suffix(1);
+      }
+    }
+    return fieldHost;
+  };
+
+  ForEachFlag(flags, [&](std::string_view name, std::string_view value) {
+    const ProtocolInfo* p = ProtocolOfFlag(name);
+    if (p == nullptr) return;
+    const HostPortView own = ParseHostPortView(value);
+    if (!own.host.empty()) {
+      AddUnique(EndpointView{p->protocol, own.host, own.port != 0 ? own.port : p->port}, &pOut->endpoints);
+    } else if (cIna != 0) {
+      forEachIna([&](const HostPortView& ina) {
+        const uint16_t port = own.port != 0 ? own.port : ina.port != 0 ? ina.port : p->port;
+        AddUnique(EndpointView{p->protocol, ina.host, port}, &pOut->endpoints);
+      });
+    } else if (!hostOfFields().empty()) {
+      AddUnique(EndpointView{p->protocol, fieldHost, own.port != 0 ? own.port : p->port}, &pOut->endpoints);
+    } else {
+      pOut->hostless.push_back(HostlessProtocol{p->protocol, own.port != 0 ? own.port : p->port});
+    }
+  });
+  SortByProtocol(&pOut->endpoints);
+}
+
+template <typename Flags>
+std::string_view DnsRootOf(const Flags& flags) {
+  std::string_view root;
+  if (const auto* ird = FindFlag(flags.flags, "IRD"); ird != nullptr) root = ird->value;
+  if (const auto* ird = FindFlag(flags.userFlags, "IRD"); root.empty() && ird != nullptr) root = ird->value;
+  if (root.empty()) {
+    for (const auto& f : flags.userFlags) {
+      const std::string_view n = f.name;
+      const bool fDo = n.size() >= 2 && (n[0] == 'D' || n[0] == 'd') && (n[1] == 'O' || n[1] == 'o') &&
+                       std::all_of(n.begin() + 2, n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      if (fDo && !f.value.empty()) {
+        root = f.value;
+        break;
+      }
+    }
+  }
+  if (!root.empty() && root.back() == '.') root.remove_suffix(1);
+  return IsHostName(root, true) ? root : std::string_view();
 }
 
 }  // namespace
@@ -57,64 +147,36 @@ const char* ProtocolName(InternetProtocol protocol) { return InfoOf(protocol).na
 const char* ProtocolFlagName(InternetProtocol protocol) { return InfoOf(protocol).flag; }
 uint16_t DefaultPort(InternetProtocol protocol) { return InfoOf(protocol).port; }
 
+void FindInternetEndpoints(const NodeFlagViews& flags, const EndpointFields& fields, LineEndpoints* pOut) {
+  FindEndpoints(flags, fields, pOut);
+}
+
 void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
                            std::vector<InternetEndpoint>* pOut, std::vector<HostlessProtocol>* pHostless) {
+  LineEndpoints found;
+  FindEndpoints(flags, fields, &found);
   pOut->clear();
-  pHostless->clear();
-  // The INA hosts, each with the port it may carry.
-  std::vector<HostPort> inaHosts;
-  bool fAnyProtocol = false;
-  ForEachFlag(flags, [&](const NodeFlag& f) {
-    if (SameTextIgnoringCase(f.name, "INA")) {
-      HostPort hp = ParseHostPort(f.value);
-      if (!hp.host.empty()) inaHosts.push_back(std::move(hp));
-    } else if (ProtocolOfFlag(f.name) != nullptr) {
-      fAnyProtocol = true;
-    }
-  });
-  if (!fAnyProtocol) return;
-  // The host of the phone or system field, found when a flag first needs it.
-  std::string fieldHost;
-  bool fFieldHostFound = false;
-  auto hostOfFields = [&]() -> const std::string& {
-    if (!fFieldHostFound) {
-      fFieldHostFound = true;
-      fieldHost = Ipv4OfPhone(fields.phone);
-      if (fieldHost.empty() && (IsIpv4Literal(fields.system) || IsHostName(fields.system, true))) {
-        fieldHost.assign(fields.system);
-        if (fieldHost.back() == '.') fieldHost.pop_back();
-      }
-    }
-    return fieldHost;
-  };
-
-  ForEachFlag(flags, [&](const NodeFlag& f) {
-    const ProtocolInfo* p = ProtocolOfFlag(f.name);
-    if (p == nullptr) return;
-    const HostPort own = ParseHostPort(f.value);
-    if (!own.host.empty()) {
-      AddUnique(InternetEndpoint{p->protocol, own.host, own.port != 0 ? own.port : p->port}, pOut);
-    } else if (!inaHosts.empty()) {
-      for (const HostPort& ina : inaHosts) {
-        const uint16_t port = own.port != 0 ? own.port : ina.port != 0 ? ina.port : p->port;
-        AddUnique(InternetEndpoint{p->protocol, ina.host, port}, pOut);
-      }
-    } else if (!hostOfFields().empty()) {
-      AddUnique(InternetEndpoint{p->protocol, fieldHost, own.port != 0 ? own.port : p->port}, pOut);
-    } else {
-      pHostless->push_back(HostlessProtocol{p->protocol, own.port != 0 ? own.port : p->port});
-    }
-  });
-  SortByProtocol(pOut);
+  for (const EndpointView& e : found.endpoints) pOut->push_back(InternetEndpoint{e.protocol, std::string(e.host), e.port});
+  *pHostless = found.hostless;
 }
 
 void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, const std::string& dnsName,
                      std::vector<InternetEndpoint>* pEndpoints) {
   if (hostless.empty() || dnsName.empty()) return;
-  for (const HostlessProtocol& h : hostless) AddUnique(InternetEndpoint{h.protocol, dnsName, h.port}, pEndpoints);
-  SortByProtocol(pEndpoints);
+  std::vector<EndpointView> views;
+  for (const InternetEndpoint& e : *pEndpoints) views.push_back(EndpointView{e.protocol, e.host, e.port});
+  AddDnsEndpoints(hostless, std::string_view(dnsName), &views);
+  std::vector<InternetEndpoint> out;
+  for (const EndpointView& e : views) out.push_back(InternetEndpoint{e.protocol, std::string(e.host), e.port});
+  *pEndpoints = std::move(out);
 }
 
+void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, std::string_view dnsName,
+                     std::vector<EndpointView>* pEndpoints) {
+  if (hostless.empty() || dnsName.empty()) return;
+  for (const HostlessProtocol& h : hostless) AddUnique(EndpointView{h.protocol, dnsName, h.port}, pEndpoints);
+  SortByProtocol(pEndpoints);
+}
 std::string DnsNodeName(const NetAddr& addr, std::string_view root) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "text" + std::string.
   std::string name;
@@ -134,21 +196,5 @@ std::string DnsNodeName(const NetAddr& addr, std::string_view root) {
   return name;
 }
 
-std::string DnsRootOfFlags(const NodeFlags& flags) {
-  std::string_view root;
-  if (const NodeFlag* ird = FindFlag(flags.flags, "IRD"); ird != nullptr) root = ird->value;
-  if (const NodeFlag* ird = FindFlag(flags.userFlags, "IRD"); root.empty() && ird != nullptr) root = ird->value;
-  if (root.empty()) {
-    for (const NodeFlag& f : flags.userFlags) {
-      const std::string& n = f.name;
-      const bool fDo = n.size() >= 2 && (n[0] == 'D' || n[0] == 'd') && (n[1] == 'O' || n[1] == 'o') &&
-                       std::all_of(n.begin() + 2, n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-      if (fDo && !f.value.empty()) {
-        root = f.value;
-        break;
-      }
-    }
-  }
-  if (!root.empty() && root.back() == '.') root.remove_suffix(1);
-  return IsHostName(root, true) ? std::string(root) : std::string();
-}
+std::string DnsRootOfFlags(const NodeFlags& flags) { return std::string(DnsRootOf(flags)); }
+std::string_view DnsRootOfFlags(const NodeFlagViews& flags) { return DnsRootOf(flags); }

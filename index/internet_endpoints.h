@@ -39,12 +39,28 @@ struct EndpointFields {
   std::string_view system;  // an IPv4 literal or a DNS name with a dot
 };
 
+// An endpoint whose host is a view: of the line's flags, of the phone's
+// address in LineEndpoints, or of a DNS name the caller keeps.
+struct EndpointView {
+  InternetProtocol protocol = InternetProtocol::Binkp;
+  std::string_view host;
+  uint16_t port = 0;
+};
+
+struct LineEndpoints {
+  std::vector<EndpointView> endpoints;
+  std::vector<HostlessProtocol> hostless;
+  char phoneHost[16] = {};  // the phone field's IPv4 address, when a host is taken from it
+};
+
 // For each protocol flag (nodelist or user flag), in order, its hosts: the
 // flag's own; else every INA host, with the flag's port, else the INA's,
 // else the default; else the phone's IPv4 address; else the system name.
 // The endpoints come grouped by protocol (binkp first), each group in the
 // order of its flags and sources; repeats (host letter case aside) are
 // dropped. Both vectors are cleared first.
+void FindInternetEndpoints(const NodeFlagViews& flags, const EndpointFields& fields, LineEndpoints* pOut);
+// The same, the hosts copied.
 void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
                            std::vector<InternetEndpoint>* pOut, std::vector<HostlessProtocol>* pHostless);
 
@@ -52,6 +68,8 @@ void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
 // the grouping and dropping repeats.
 void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, const std::string& dnsName,
                      std::vector<InternetEndpoint>* pEndpoints);
+void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, std::string_view dnsName,
+                     std::vector<EndpointView>* pEndpoints);
 
 // The name of a node in the DNS tree of a root domain: "f545.n5020.z2.ROOT",
 // "p1.f545.n5020.z2.ROOT" for a point.
@@ -61,3 +79,4 @@ std::string DnsNodeName(const NetAddr& addr, std::string_view root);
 // IRD flag's value, else the value of a user flag DO or DOn ("DO4:binkp.net");
 // empty when there is none or it is no host name.
 std::string DnsRootOfFlags(const NodeFlags& flags);
+std::string_view DnsRootOfFlags(const NodeFlagViews& flags);  // a view of a flag's value

@@ -35,12 +35,12 @@ bool IsAllDigits(std::string_view text) {
 }
 
 // The host part of a value: kept when it is a name or a literal.
-std::string HostOrNothing(std::string_view text) {
+std::string_view HostOrNothing(std::string_view text) {
   if (IsIpv4Literal(text) || IsHostName(text)) {
     if (!text.empty() && text.back() == '.') text.remove_suffix(1);
-    return std::string(text);
+    return text;
   }
-  return std::string();
+  return std::string_view();
 }
 
 }  // namespace
@@ -126,7 +126,15 @@ bool IsHostName(std::string_view text, bool fNeedDot) {
 }
 
 HostPort ParseHostPort(std::string_view value) {
+  const HostPortView v = ParseHostPortView(value);
   HostPort out;
+  out.host.assign(v.host);
+  out.port = v.port;
+  return out;
+}
+
+HostPortView ParseHostPortView(std::string_view value) {
+  HostPortView out;
   if (value.empty()) return out;
   if (IsAllDigits(value)) {
     ParsePort(value, &out.port);
@@ -136,7 +144,7 @@ HostPort ParseHostPort(std::string_view value) {
     const size_t close = value.find(']');
     if (close == std::string_view::npos) return out;
     const std::string_view inside = value.substr(1, close - 1);
-    if (IsIpv6Literal(inside)) out.host.assign(inside);
+    if (IsIpv6Literal(inside)) out.host = inside;
     const std::string_view rest = value.substr(close + 1);
     if (rest.size() > 1 && rest[0] == ':') ParsePort(rest.substr(1), &out.port);
     return out;
@@ -148,16 +156,21 @@ HostPort ParseHostPort(std::string_view value) {
     out.host = HostOrNothing(value.substr(0, colon));
     ParsePort(value.substr(colon + 1), &out.port);
   } else if (IsIpv6Literal(value)) {
-    out.host.assign(value);
+    out.host = value;
   }
   return out;
 }
 
 std::string Ipv4OfPhone(std::string_view phone) {
-  if (phone.substr(0, 4) != "000-") return std::string();
-  std::string out(phone.substr(4));
-  for (char& ch : out) {
-    if (ch == '-') ch = '.';
-  }
-  return IsIpv4Literal(out) ? out : std::string();
+  char buffer[16];
+  return std::string(Ipv4OfPhone(phone, buffer));
+}
+
+std::string_view Ipv4OfPhone(std::string_view phone, char (&buffer)[16]) {
+  // "000-" and at most fifteen characters: "255-255-255-255".
+  if (phone.substr(0, 4) != "000-" || phone.size() - 4 > 15) return std::string_view();
+  const std::string_view rest = phone.substr(4);
+  for (size_t i = 0; i < rest.size(); ++i) buffer[i] = rest[i] == '-' ? '.' : rest[i];
+  const std::string_view out(buffer, rest.size());
+  return IsIpv4Literal(out) ? out : std::string_view();
 }

@@ -25,7 +25,15 @@ struct HostPort {
   uint16_t port = 0;  // 0 when none
 };
 HostPort ParseHostPort(std::string_view value);
+// The same as a view of value (a trailing dot of a name left out).
+struct HostPortView {
+  std::string_view host;
+  uint16_t port = 0;
+};
+HostPortView ParseHostPortView(std::string_view value);
 
 // The IPv4 address that a phone field gives as "000-a-b-c-d", as
 // "a.b.c.d"; empty when it gives none.
 std::string Ipv4OfPhone(std::string_view phone);
+// The same, written into buffer; a view of it, or an empty view.
+std::string_view Ipv4OfPhone(std::string_view phone, char (&buffer)[16]);

@@ -18,12 +18,25 @@ struct NodeFlags {
   std::vector<NodeFlag> userFlags;
 };
 
+// The same split as views of the field: nothing is copied, and the views
+// are good as long as the text they were split from.
+struct FlagView {
+  std::string_view name, value;
+};
+
+struct NodeFlagViews {
+  std::vector<FlagView> flags;
+  std::vector<FlagView> userFlags;
+};
+
 // Splits field at its commas. A bare "U" makes every later flag a user flag
 // ("U,ENC" gives the user flag ENC); before it, a flag "U" followed by more
 // text is one user flag in the older form ("UENC" gives ENC). Empty items
 // (",,") are skipped; any other flag is kept as written, known or not.
 // pOut's vectors are cleared and refilled, so that one NodeFlags can serve a
 // whole list without new allocations.
+void SplitNodeFlags(std::string_view field, NodeFlagViews* pOut);
+// The same, each flag copied into strings.
 void SplitNodeFlags(std::string_view field, NodeFlags* pOut);
 
 // False only when text (a line or its flags field) can hold no flag of
@@ -34,6 +47,7 @@ bool MayHoldFlag(std::string_view text, std::string_view name);
 // The value of the first flag of that name (letter case aside) in flags,
 // or nullptr when there is none.
 const NodeFlag* FindFlag(const std::vector<NodeFlag>& flags, std::string_view name);
+const FlagView* FindFlag(const std::vector<FlagView>& flags, std::string_view name);
 
 // True when a and b are equal, ASCII letter case aside. Inline: the
 // decoder compares every flag's name with a few known ones.

@@ -1,23 +1,46 @@
 #include "index/node_reach.h"
 
-void DecodeNodeLine(std::string_view line, NodeReach* pOut) {
-  // keyword, number, system, location, sysop, phone, speed, then the flags.
-  constexpr int kSystem = 2, kPhone = 5, kFlagsStart = 7;
-  std::string_view fields[kFlagsStart];
-  std::string_view flags;
-  size_t start = 0;
-  int i = 0;
-  for (; i < kFlagsStart && start <= line.size(); ++i) {
-    size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) comma = line.size();
-    fields[i] = line.substr(start, comma - start);
-    start = comma + 1;
-  }
-  if (i == kFlagsStart && start <= line.size()) flags = line.substr(start);
+namespace {
 
-  SplitNodeFlags(flags, &pOut->flags);
+// keyword, number, system, location, sysop, phone, speed, then the flags.
+constexpr int kSystem = 2, kPhone = 5, kFlagsStart = 7;
+
+// The fields of the line that the decoding reads, and its flags field.
+struct LineParts {
+  EndpointFields fields;
+  std::string_view flags;
+};
+
+LineParts PartsOf(std::string_view line) {
+  LineParts parts;
+  const char* p = line.data();
+  const char* const pEnd = p + line.size();
+  int i = 0;
+  for (; i < kFlagsStart && p <= pEnd; ++i) {
+    const char* comma = p;
+    while (comma < pEnd && *comma != ',') ++comma;
+    const std::string_view field(p, static_cast<size_t>(comma - p));
+    if (i == kPhone) parts.fields.phone = field;
+    if (i == kSystem) parts.fields.system = field;
+    p = comma + 1;
+  }
+  if (i == kFlagsStart && p <= pEnd) parts.flags = std::string_view(p, static_cast<size_t>(pEnd - p));
+  return parts;
+}
+
+}  // namespace
+
+void DecodeNodeLine(std::string_view line, NodeReach* pOut) {
+  const LineParts parts = PartsOf(line);
+  SplitNodeFlags(parts.flags, &pOut->flags);
   DecodeNodeOnline(pOut->flags, &pOut->online, &pOut->email);
-  FindInternetEndpoints(pOut->flags, EndpointFields{fields[kPhone], fields[kSystem]}, &pOut->endpoints,
-                        &pOut->hostless);
+  FindInternetEndpoints(pOut->flags, parts.fields, &pOut->endpoints, &pOut->hostless);
   pOut->dnsRoot = pOut->hostless.empty() ? std::string() : DnsRootOfFlags(pOut->flags);
+}
+
+void DecodeNodeEndpoints(std::string_view line, NodeEndpoints* pOut) {
+  const LineParts parts = PartsOf(line);
+  SplitNodeFlags(parts.flags, &pOut->flags);
+  FindInternetEndpoints(pOut->flags, parts.fields, &pOut->endpoints);
+  pOut->dnsRoot = pOut->endpoints.hostless.empty() ? std::string_view() : DnsRootOfFlags(pOut->flags);
 }

@@ -27,3 +27,13 @@ struct NodeReach {
 // eighth field on). Nothing in the line is an error: what cannot be read
 // is left out. *pOut is reused: its vectors are cleared and refilled.
 void DecodeNodeLine(std::string_view line, NodeReach* pOut);
+
+// What the exports of endpoints need of a line, as views of the line (and
+// of phoneHost in endpoints): no string is made. The same decoding as
+// DecodeNodeLine, without the online times and e-mail flags.
+struct NodeEndpoints {
+  NodeFlagViews flags;
+  LineEndpoints endpoints;   // the endpoints and the hostless protocols
+  std::string_view dnsRoot;  // as NodeReach::dnsRoot
+};
+void DecodeNodeEndpoints(std::string_view line, NodeEndpoints* pOut);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "index/address_pattern.h"
+#include "index/entry_endpoints.h"
 #include "index/entry_reach.h"
 #include "index/index_reader.h"
 #include "index/name_search.h"
@@ -23,6 +24,7 @@ struct ReachOutput {
   std::vector<zdz_endpoint> endpoints;
   std::vector<zdz_email> email;
   std::vector<zdz_window> windows;
+  NodeEndpoints endpointViews;  // of ReadEntryEndpoints
 };
 
 // The index file is open (and so locked against a build) only during a call,
@@ -202,6 +204,18 @@ template <typename T>
 const T* ListOrEmpty(const std::vector<T>& v) {
   static const T kNone{};
   return v.empty() ? &kNone : v.data();
+}
+
+// Opens the index and checks that entry names one of its files.
+int EntryForReach(zdz_index* idx, const zdz_entry* entry, NodeEntry* pOut) {
+  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+  if (entry->file >= idx->reader.Descriptors().size()) return Argument(idx, "no such nodelist file");
+  *pOut = NodeEntry{};
+  pOut->addr = NetAddr{entry->zone, entry->net, entry->node, entry->point};
+  pOut->bType = entry->type;
+  pOut->offLine = entry->line_offset;
+  idx->reader.ClearError();
+  return ZDZ_OK;
 }
 
 }  // namespace
@@ -401,14 +415,9 @@ int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach*
     return Argument(idx, entry == nullptr ? "no entry given" : "no place for the reach given");
   }
   CallScope scope(idx);
-  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
-  if (entry->file >= idx->reader.Descriptors().size()) return Argument(idx, "no such nodelist file");
   NodeEntry e{};
-  e.addr = NetAddr{entry->zone, entry->net, entry->node, entry->point};
-  e.bType = entry->type;
-  e.offLine = entry->line_offset;
+  if (const int rc = EntryForReach(idx, entry, &e); rc != ZDZ_OK) return rc;
   ReachOutput& r = idx->reach;
-  idx->reader.ClearError();
   if (!r.reader.Read(idx->reader, entry->file, e, (flags & ZDZ_REACH_NO_HIERARCHY) == 0, &r.decoded,
                       (flags & ZDZ_REACH_BINKP_ONLY) != 0 ? "IBN" : "")) {
     return ReaderFailure(idx);
@@ -457,3 +466,16 @@ int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach*
 }
 
 }  // extern "C"
+
+int ReadEntryEndpoints(zdz_index* idx, const zdz_entry* entry, const NodeEndpoints** ppOut) {
+  if (idx == nullptr) return ZDZ_E_ARGUMENT;
+  if (entry == nullptr || ppOut == nullptr) return Argument(idx, "no entry given");
+  CallScope scope(idx);
+  NodeEntry e{};
+  if (const int rc = EntryForReach(idx, entry, &e); rc != ZDZ_OK) return rc;
+  ReachOutput& r = idx->reach;
+  if (!r.reader.ReadEndpoints(idx->reader, entry->file, e, &r.endpointViews, "IBN")) return ReaderFailure(idx);
+  *ppOut = &r.endpointViews;
+  idx->error.clear();
+  return ZDZ_OK;
+}

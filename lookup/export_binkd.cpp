@@ -1,15 +1,16 @@
 #include "lookup/export_writers.h"
 
-#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr unsigned kBinkpPort = 24554;
 
-bool HasBinkpFlag(const zdz_flag* flags, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const char* n = flags[i].name;
-    if ((n[0] | 0x20) == 'i' && (n[1] | 0x20) == 'b' && (n[2] | 0x20) == 'n' && n[3] == '\0') return true;
+bool HasBinkpFlag(const std::vector<FlagView>& flags) {
+  for (const FlagView& f : flags) {
+    const std::string_view n = f.name;
+    if (n.size() == 3 && (n[0] | 0x20) == 'i' && (n[1] | 0x20) == 'b' && (n[2] | 0x20) == 'n') return true;
   }
   return false;
 }
@@ -29,7 +30,7 @@ char* PutNumber(unsigned value, char separator, char* p) {
 
 }  // namespace
 
-void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& domain, std::string* pOut) {
+void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::string& domain, std::string* pOut) {
   // The line goes straight into *pOut, and is taken back when it has no host.
   const size_t start = pOut->size();
   char sz[64] = "node ";  // "node " and four numbers of at most ten digits
@@ -42,11 +43,10 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
   *pOut += domain;
   *pOut += ' ';
   const size_t hostsStart = pOut->size();
-  for (size_t i = 0; i < r.endpoint_count; ++i) {
-    const zdz_endpoint& ep = r.endpoints[i];
-    if (std::strcmp(ep.protocol, "binkp") != 0) continue;
+  for (const EndpointView& ep : r.endpoints.endpoints) {
+    if (ep.protocol != InternetProtocol::Binkp) continue;
     if (pOut->size() != hostsStart) *pOut += ';';
-    const bool fBrackets = std::strchr(ep.host, ':') != nullptr;  // an IPv6 literal
+    const bool fBrackets = ep.host.find(':') != std::string_view::npos;  // an IPv6 literal
     if (fBrackets) *pOut += '[';
     *pOut += ep.host;
     if (fBrackets) *pOut += ']';
@@ -57,7 +57,7 @@ void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& 
   }
   // A binkp node without any host: binkd finds it under its own root domain.
   if (pOut->size() == hostsStart) {
-    if (!HasBinkpFlag(r.flags, r.flag_count) && !HasBinkpFlag(r.user_flags, r.user_flag_count)) {
+    if (!HasBinkpFlag(r.flags.flags) && !HasBinkpFlag(r.flags.userFlags)) {
       pOut->resize(start);
       return;
     }

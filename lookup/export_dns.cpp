@@ -1,6 +1,5 @@
 #include "lookup/export_writers.h"
 
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -12,22 +11,22 @@ constexpr unsigned kBinkpPort = 24554;
 constexpr const char* kSoaTimes = "3600 900 604800 3600";
 constexpr unsigned kTtl = 3600;
 
-bool IsLiteral(const char* host) {
+bool IsLiteral(std::string_view host) {
   // Host names always have a letter in their last label: a literal is all
   // digits and dots, or holds a colon.
-  if (std::strchr(host, ':') != nullptr) return true;
-  for (const char* p = host; *p != '\0'; ++p) {
-    if (!((*p >= '0' && *p <= '9') || *p == '.')) return false;
+  if (host.find(':') != std::string_view::npos) return true;
+  for (char ch : host) {
+    if (!((ch >= '0' && ch <= '9') || ch == '.')) return false;
   }
   return true;
 }
 
-bool SameNameIgnoringCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
     if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
   }
-  return a[i] == '\0' && i == b.size();
+  return true;
 }
 
 // Each record is appended piece by piece: GCC 12 warns falsely
@@ -52,7 +51,7 @@ void DnsZoneWriter::AppendHead(std::string* pOut) const {
   for (const std::string& ns : nameServers_) Append(pOut, {"@ IN NS ", ns, ".\n"});
 }
 
-void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::string* pOut) {
+void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::string* pOut) {
   std::string name;
   if (e.point != 0) Append(&name, {"p", std::to_string(e.point), "."});
   Append(&name, {"f", std::to_string(e.node), ".n", std::to_string(e.net), ".z", std::to_string(e.zone)});
@@ -60,16 +59,15 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::stri
   Append(&fullName, {".", root_});
   // The binkp endpoints, but the node's own name in this tree (a root
   // domain the nodelist gives may be this one).
-  std::vector<const zdz_endpoint*> binkp;
-  for (size_t i = 0; i < r.endpoint_count; ++i) {
-    const zdz_endpoint& ep = r.endpoints[i];
-    if (std::strcmp(ep.protocol, "binkp") == 0 && !SameNameIgnoringCase(ep.host, fullName)) binkp.push_back(&ep);
+  std::vector<const EndpointView*> binkp;
+  for (const EndpointView& ep : r.endpoints.endpoints) {
+    if (ep.protocol == InternetProtocol::Binkp && !SameNameIgnoringCase(ep.host, fullName)) binkp.push_back(&ep);
   }
   if (binkp.empty() || !names_.insert(name).second) return;
 
   // A name: a CNAME to the first (a CNAME stands alone). Literals: an A or
   // AAAA record each.
-  std::vector<const zdz_endpoint*> used;
+  std::vector<const EndpointView*> used;
   std::string target;
   if (!IsLiteral(binkp[0]->host)) {
     used.push_back(binkp[0]);
@@ -78,22 +76,22 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const zdz_reach& r, std::stri
   } else {
     target = name;
     std::vector<std::string> written;
-    for (const zdz_endpoint* ep : binkp) {
+    for (const EndpointView* ep : binkp) {
       if (!IsLiteral(ep->host)) continue;
       used.push_back(ep);
       bool fSeen = false;
       for (const std::string& w : written) fSeen = fSeen || w == ep->host;
       if (fSeen) continue;
       written.emplace_back(ep->host);
-      Append(pOut, {name, std::strchr(ep->host, ':') != nullptr ? " IN AAAA " : " IN A ", ep->host, "\n"});
+      Append(pOut, {name, ep->host.find(':') != std::string_view::npos ? " IN AAAA " : " IN A ", ep->host, "\n"});
     }
   }
   // Another port than binkp's own: SRV records say which, one per port.
   bool fOtherPort = false;
-  for (const zdz_endpoint* ep : used) fOtherPort = fOtherPort || ep->port != kBinkpPort;
+  for (const EndpointView* ep : used) fOtherPort = fOtherPort || ep->port != kBinkpPort;
   if (!fOtherPort) return;
   std::vector<unsigned> ports;
-  for (const zdz_endpoint* ep : used) {
+  for (const EndpointView* ep : used) {
     bool fSeen = false;
     for (unsigned p : ports) fSeen = fSeen || p == ep->port;
     if (fSeen) continue;

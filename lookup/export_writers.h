@@ -4,12 +4,13 @@
 #include <set>
 #include <string>
 
+#include "index/node_reach.h"
 #include "lookup/entry_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 // binkd: "node 2:5020/545@fidonet fido.gremlin.ru -" for an entry with
 // binkp; nothing for one without.
-void AppendBinkdNode(const zdz_entry& e, const zdz_reach& r, const std::string& domain, std::string* pOut);
+void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::string& domain, std::string* pOut);
 
 // The DNS zone: its head (SOA and NS), then the records of each entry.
 class DnsZoneWriter {
@@ -19,7 +20,7 @@ class DnsZoneWriter {
   DnsZoneWriter(std::string root, unsigned serial, std::vector<std::string> nameServers)
       : root_(std::move(root)), serial_(serial), nameServers_(std::move(nameServers)) {}
   void AppendHead(std::string* pOut) const;
-  void AppendNode(const zdz_entry& e, const zdz_reach& r, std::string* pOut);
+  void AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::string* pOut);
 
  private:
   std::string root_;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "index/entry_endpoints.h"
 #include "index/internet_host.h"
 
 #include "lookup/entry_output.h"
@@ -72,15 +73,30 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
     bool fOk = true;
     for (size_t i = 0; fOk && i < zdz_count(m); ++i) {
       const zdz_entry& e = *zdz_entry_at(m, i);
-      if (fCallable && IsDownOrHold(e.type)) continue;
+      if (fCallable) {
+        // The endpoints only, as views of the line: no strings are made.
+        if (IsDownOrHold(e.type)) continue;
+        const NodeEndpoints* pEndpoints = nullptr;
+        if (ReadEntryEndpoints(idx, &e, &pEndpoints) != ZDZ_OK) {
+          fOk = false;
+          break;
+        }
+        if (options.kind == ExportKind::Binkd) {
+          AppendBinkdNode(e, *pEndpoints, options.domain, &out);
+        } else {
+          dns.AppendNode(e, *pEndpoints, &out);
+        }
+        if (out.size() >= kFlushBytes) flush();
+        continue;
+      }
       zdz_reach r;
-      if (zdz_read_reach(idx, &e, fCallable ? ZDZ_REACH_NO_HIERARCHY | ZDZ_REACH_BINKP_ONLY : 0, &r) != ZDZ_OK) {
+      if (zdz_read_reach(idx, &e, 0, &r) != ZDZ_OK) {
         fOk = false;
         break;
       }
       switch (options.kind) {
-        case ExportKind::Binkd: AppendBinkdNode(e, r, options.domain, &out); break;
-        case ExportKind::Dns: dns.AppendNode(e, r, &out); break;
+        case ExportKind::Binkd:
+        case ExportKind::Dns: break;
         case ExportKind::Json:
         case ExportKind::Csv: {
           // The decoded data first: reading the fields does not touch it.
