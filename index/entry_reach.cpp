@@ -104,8 +104,7 @@ bool EntryReachReader::ReadEndpoints(IndexReader& reader, size_t iDesc, const No
                                      NodeEndpoints* pOut, std::string_view onlyWithFlag) {
   std::string_view line;
   if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
-  if (!onlyWithFlag.empty() && !MayHoldFlag(line, onlyWithFlag)) line = std::string_view();
-  DecodeNodeEndpoints(line, pOut);
+  DecodeNodeEndpoints(line, onlyWithFlag, pOut);
   if (pOut->endpoints.hostless.empty()) return true;
   std::string root(pOut->dnsRoot);
   if (root.empty()) {

@@ -12,6 +12,7 @@
 #include "util/platform/file_stamp.h"
 #include "util/platform/shared_open.h"
 #include "util/shared_read_file.h"
+#include "util/page_buffer.h"
 #include "util/retry_while_held.h"
 
 namespace {
@@ -81,7 +82,7 @@ struct IndexReader::ListFile {
   bool fTried = false;
   unsigned cReads = 0;   // lines read from the file so far
   bool fHeld = false;    // the whole file is in data
-  std::string data;
+  PageBuffer data;
   ReaderFault fault = ReaderFault::None;
   std::string error;
 };
@@ -626,18 +627,22 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
   // A program that reads many lines gets the whole file in memory: the file
   // cannot change while it is held open.
   if (!list.fHeld && ++list.cReads > kLinesBeforeHolding && file.Size() <= kHeldListLimit) {
-    list.data.resize(file.Size());
-    if (file.ReadAt(0, list.data.data(), list.data.size()) != static_cast<long long>(list.data.size())) {
-      list.data.clear();
+    // In memory made present at once (large pages where the system has
+    // them): a fault for each small page would cost more than the copy.
+    const size_t cbFile = static_cast<size_t>(file.Size());
+    if (!list.data.Reserve(cbFile)) return Fail(ReaderFault::ListUnreadable, "no memory to hold " + ListPath(iDesc));
+    if (file.ReadAt(0, list.data.Data(), cbFile) != static_cast<long long>(cbFile)) {
+      list.data.Reserve(0);
       return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
     }
+    list.data.SetSize(cbFile);
     list.fHeld = true;
   }
   std::string_view line;
   bool fLineFeed = false;
   if (list.fHeld) {
-    const char* p = list.data.data() + offLine;
-    const size_t cbRest = std::min<size_t>(list.data.size() - offLine, kLineLimit + 1);
+    const char* p = list.data.Data() + offLine;
+    const size_t cbRest = std::min<size_t>(list.data.Size() - offLine, kLineLimit + 1);
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', cbRest));
     fLineFeed = lf != nullptr;
     line = std::string_view(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);

@@ -1,5 +1,7 @@
 #include "index/node_reach.h"
 
+#include <cstring>
+
 namespace {
 
 // keyword, number, system, location, sysop, phone, speed, then the flags.
@@ -17,8 +19,8 @@ LineParts PartsOf(std::string_view line) {
   const char* const pEnd = p + line.size();
   int i = 0;
   for (; i < kFlagsStart && p <= pEnd; ++i) {
-    const char* comma = p;
-    while (comma < pEnd && *comma != ',') ++comma;
+    const auto* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(pEnd - p)));
+    if (comma == nullptr) comma = pEnd;
     const std::string_view field(p, static_cast<size_t>(comma - p));
     if (i == kPhone) parts.fields.phone = field;
     if (i == kSystem) parts.fields.system = field;
@@ -38,8 +40,9 @@ void DecodeNodeLine(std::string_view line, NodeReach* pOut) {
   pOut->dnsRoot = pOut->hostless.empty() ? std::string() : DnsRootOfFlags(pOut->flags);
 }
 
-void DecodeNodeEndpoints(std::string_view line, NodeEndpoints* pOut) {
-  const LineParts parts = PartsOf(line);
+void DecodeNodeEndpoints(std::string_view line, std::string_view onlyWithFlag, NodeEndpoints* pOut) {
+  LineParts parts = PartsOf(line);
+  if (!MayHoldFlag(parts.flags, onlyWithFlag)) parts.flags = std::string_view();
   SplitNodeFlags(parts.flags, &pOut->flags);
   FindInternetEndpoints(pOut->flags, parts.fields, &pOut->endpoints);
   pOut->dnsRoot = pOut->endpoints.hostless.empty() ? std::string_view() : DnsRootOfFlags(pOut->flags);

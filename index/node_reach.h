@@ -30,10 +30,12 @@ void DecodeNodeLine(std::string_view line, NodeReach* pOut);
 
 // What the exports of endpoints need of a line, as views of the line (and
 // of phoneHost in endpoints): no string is made. The same decoding as
-// DecodeNodeLine, without the online times and e-mail flags.
+// DecodeNodeLine, without the online times and e-mail flags. With
+// onlyWithFlag, flags that cannot hold a flag of that name (MayHoldFlag) are
+// not decoded: the result is that of a line without flags.
 struct NodeEndpoints {
   NodeFlagViews flags;
   LineEndpoints endpoints;   // the endpoints and the hostless protocols
   std::string_view dnsRoot;  // as NodeReach::dnsRoot
 };
-void DecodeNodeEndpoints(std::string_view line, NodeEndpoints* pOut);
+void DecodeNodeEndpoints(std::string_view line, std::string_view onlyWithFlag, NodeEndpoints* pOut);

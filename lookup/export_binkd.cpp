@@ -1,5 +1,6 @@
 #include "lookup/export_writers.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -31,37 +32,52 @@ char* PutNumber(unsigned value, char separator, char* p) {
 }  // namespace
 
 void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::string& domain, std::string* pOut) {
-  // The line goes straight into *pOut, and is taken back when it has no host.
-  const size_t start = pOut->size();
-  char sz[64] = "node ";  // "node " and four numbers of at most ten digits
-  char* p = PutNumber(e.zone, ':', sz + 5);
+  // The room the line may take: "node ", four numbers of at most ten digits
+  // with their separators, '@', the domain, ' ', each host with brackets,
+  // port and ';', or '*', then " -\n".
+  size_t cbMax = 5 + 4 * 11 + 1 + domain.size() + 1 + 1 + 3;
+  size_t cBinkp = 0;
+  for (const EndpointView& ep : r.endpoints.endpoints) {
+    if (ep.protocol != InternetProtocol::Binkp) continue;
+    ++cBinkp;
+    cbMax += ep.host.size() + 2 + 6 + 1;
+  }
+  // A binkp node without any host: binkd finds it under its own root
+  // domain. A node without binkp gives no line.
+  if (cBinkp == 0 && !HasBinkpFlag(r.flags.flags) && !HasBinkpFlag(r.flags.userFlags)) return;
+
+  // Written into a buffer on the stack (or, for a line of many hosts, one
+  // of its own), then appended at once.
+  char small[512];
+  std::string large;
+  char* const pStart = cbMax <= sizeof small ? small : (large.resize(cbMax), large.data());
+  char* p = pStart;
+  std::memcpy(p, "node ", 5);
+  p = PutNumber(e.zone, ':', p + 5);
   p = PutNumber(e.net, '/', p);
   p = PutNumber(e.node, e.point != 0 ? '.' : '\0', p);
   if (e.point != 0) p = PutNumber(e.point, '\0', p);
   *p++ = '@';
-  pOut->append(sz, static_cast<size_t>(p - sz));
-  *pOut += domain;
-  *pOut += ' ';
-  const size_t hostsStart = pOut->size();
+  std::memcpy(p, domain.data(), domain.size());
+  p += domain.size();
+  *p++ = ' ';
+  bool fFirst = true;
   for (const EndpointView& ep : r.endpoints.endpoints) {
     if (ep.protocol != InternetProtocol::Binkp) continue;
-    if (pOut->size() != hostsStart) *pOut += ';';
+    if (!fFirst) *p++ = ';';
+    fFirst = false;
     const bool fBrackets = ep.host.find(':') != std::string_view::npos;  // an IPv6 literal
-    if (fBrackets) *pOut += '[';
-    *pOut += ep.host;
-    if (fBrackets) *pOut += ']';
+    if (fBrackets) *p++ = '[';
+    std::memcpy(p, ep.host.data(), ep.host.size());
+    p += ep.host.size();
+    if (fBrackets) *p++ = ']';
     if (ep.port != kBinkpPort) {
-      sz[0] = ':';
-      pOut->append(sz, static_cast<size_t>(PutNumber(ep.port, '\0', sz + 1) - sz));
+      *p++ = ':';
+      p = PutNumber(ep.port, '\0', p);
     }
   }
-  // A binkp node without any host: binkd finds it under its own root domain.
-  if (pOut->size() == hostsStart) {
-    if (!HasBinkpFlag(r.flags.flags) && !HasBinkpFlag(r.flags.userFlags)) {
-      pOut->resize(start);
-      return;
-    }
-    pOut->push_back('*');
-  }
-  *pOut += " -\n";
+  if (cBinkp == 0) *p++ = '*';
+  std::memcpy(p, " -\n", 3);
+  p += 3;
+  pOut->append(pStart, static_cast<size_t>(p - pStart));
 }
