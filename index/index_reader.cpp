@@ -13,6 +13,7 @@
 #include "util/platform/shared_open.h"
 #include "util/shared_read_file.h"
 #include "util/page_buffer.h"
+#include "util/platform/page_prefault.h"
 #include "util/retry_while_held.h"
 
 namespace {
@@ -27,6 +28,15 @@ constexpr uint64_t kHeldListLimit = 256ull << 20;  // largest nodelist held in m
 std::string AddrText(const NetAddr& a) {
   return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
          std::to_string(a.point);
+}
+
+// Sizes *pVector to n elements, its pages made present in one step before
+// they are filled.
+template <typename T>
+void SizeAtOnce(std::vector<T>* pVector, size_t n) {
+  pVector->reserve(n);
+  PrefaultPages(pVector->data(), n * sizeof(T));
+  pVector->resize(n);
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
@@ -83,6 +93,7 @@ struct IndexReader::ListFile {
   unsigned cReads = 0;   // lines read from the file so far
   bool fHeld = false;    // the whole file is in data
   PageBuffer data;
+  size_t offCtrlZ = 0;   // of the first Ctrl-Z in data, or its size
   ReaderFault fault = ReaderFault::None;
   std::string error;
 };
@@ -436,17 +447,20 @@ const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
                 std::to_string(cNodes));
   }
 
-  std::vector<uint8_t> raw(uint64_t{NODE_ENTRY_SIZE} * cNodes);
-  if (!ReadAt(offNodeIndex, raw.data(), raw.size())) return fail("can't read the node index");
-  s.entries.resize(cNodes);
-  for (uint32_t j = 0; j < cNodes; ++j) s.entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
+  // The sections are megabytes for a large list: their memory is made
+  // present at once (SizeAtOnce, PageBuffer).
+  PageBuffer raw;
+  if (!raw.Reserve(uint64_t{NODE_ENTRY_SIZE} * cNodes)) return fail("no memory for the node index");
+  const auto* pRaw = reinterpret_cast<const uint8_t*>(raw.Data());
+  if (!ReadAt(offNodeIndex, raw.Data(), uint64_t{NODE_ENTRY_SIZE} * cNodes)) return fail("can't read the node index");
+  SizeAtOnce(&s.entries, cNodes);
+  for (uint32_t j = 0; j < cNodes; ++j) s.entries[j] = DecodeNodeEntry(pRaw + NODE_ENTRY_SIZE * j);
 
-  raw.resize(uint64_t{4} * cNodes);
-  if (!ReadAt(offAddrIndex, raw.data(), raw.size())) return fail("can't read the address index");
-  s.order.resize(cNodes);
-  s.keys.resize(cNodes);
+  if (!ReadAt(offAddrIndex, raw.Data(), uint64_t{4} * cNodes)) return fail("can't read the address index");
+  SizeAtOnce(&s.order, cNodes);
+  SizeAtOnce(&s.keys, cNodes);
   for (uint32_t i = 0; i < cNodes; ++i) {
-    const uint32_t v = GetU32(raw.data() + 4 * i);
+    const uint32_t v = GetU32(pRaw + 4 * i);
     if (v % NODE_ENTRY_SIZE != 0 || v / NODE_ENTRY_SIZE >= cNodes) {
       return fail("address index value " + std::to_string(i) + " is " + std::to_string(v) +
                   ", not an entry of the node index");
@@ -636,16 +650,21 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
       return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
     }
     list.data.SetSize(cbFile);
+    // A Ctrl-Z ends the file: the lines before the first need no search for one.
+    const void* ctrlZ = std::memchr(list.data.Data(), kCtrlZ, cbFile);
+    list.offCtrlZ = ctrlZ != nullptr ? static_cast<size_t>(static_cast<const char*>(ctrlZ) - list.data.Data()) : cbFile;
     list.fHeld = true;
   }
   std::string_view line;
   bool fLineFeed = false;
+  bool fMayHoldCtrlZ = true;
   if (list.fHeld) {
     const char* p = list.data.Data() + offLine;
     const size_t cbRest = std::min<size_t>(list.data.Size() - offLine, kLineLimit + 1);
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', cbRest));
     fLineFeed = lf != nullptr;
     line = std::string_view(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);
+    fMayHoldCtrlZ = offLine + line.size() > list.offCtrlZ;
   } else {
     // Read piece by piece into the caller's buffer.
     std::string& buffer = *pBuffer;
@@ -667,7 +686,8 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     line = buffer;
   }
   if (line.size() > kLineLimit) line = line.substr(0, kLineLimit);
-  if (const void* ctrlZ = std::memchr(line.data(), kCtrlZ, line.size()); ctrlZ != nullptr) {
+  const void* ctrlZ = fMayHoldCtrlZ ? std::memchr(line.data(), kCtrlZ, line.size()) : nullptr;
+  if (ctrlZ != nullptr) {
     line = line.substr(0, static_cast<size_t>(static_cast<const char*>(ctrlZ) - line.data()));
   } else if (fLineFeed && !line.empty() && line.back() == '\r') {
     line.remove_suffix(1);

@@ -93,7 +93,9 @@ void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoin
     if (!fFieldHostFound) {
       fFieldHostFound = true;
       fieldHost = Ipv4OfPhone(fields.phone, pOut->phoneHost);
-      if (fieldHost.empty() && (IsIpv4Literal(fields.system) || IsHostName(fields.system, true))) {
+      // Both a literal and a name of two labels hold a dot.
+      const bool fDot = fields.system.find('.') != std::string_view::npos;
+      if (fieldHost.empty() && fDot && (IsIpv4Literal(fields.system) || IsHostName(fields.system, true))) {
         fieldHost = fields.system;
         if (fieldHost.back() == '.') fieldHost.remove_suffix(1);
       }

@@ -1,10 +1,24 @@
 #include "index/internet_host.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool IsHexDigit(char ch) { return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
-bool IsLetterOrDigit(char ch) { return IsDigit(ch) || ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z'); }
+
+// What each character may be in a host name's label: kLabelChar for an
+// ASCII letter, digit or hyphen, and kNoDigit too for a letter or hyphen.
+constexpr unsigned kLabelChar = 1, kNoDigit = 2;
+constexpr std::array<uint8_t, 256> kHostChars = [] {
+  std::array<uint8_t, 256> t{};
+  for (int ch = '0'; ch <= '9'; ++ch) t[static_cast<size_t>(ch)] = kLabelChar;
+  for (int ch = 'a'; ch <= 'z'; ++ch) t[static_cast<size_t>(ch)] = kLabelChar | kNoDigit;
+  for (int ch = 'A'; ch <= 'Z'; ++ch) t[static_cast<size_t>(ch)] = kLabelChar | kNoDigit;
+  t['-'] = kLabelChar | kNoDigit;
+  return t;
+}();
 
 // A decimal number of 1 to cchMax digits no greater than max; *pValue its value.
 bool ParseNumber(std::string_view text, size_t cchMax, unsigned max, unsigned* pValue) {
@@ -107,21 +121,26 @@ bool IsHostName(std::string_view text, bool fNeedDot) {
   if (!text.empty() && text.back() == '.') text.remove_suffix(1);
   if (text.empty() || text.size() > 253) return false;
   int cLabels = 0;
-  std::string_view last;
+  bool fLastAllDigits = false;
   size_t start = 0;
-  while (start <= text.size()) {
-    size_t dot = text.find('.', start);
-    if (dot == std::string_view::npos) dot = text.size();
-    const std::string_view label = text.substr(start, dot - start);
+  while (true) {
+    const auto* dot = static_cast<const char*>(std::memchr(text.data() + start, '.', text.size() - start));
+    const size_t end = dot != nullptr ? static_cast<size_t>(dot - text.data()) : text.size();
+    const std::string_view label = text.substr(start, end - start);
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
-    for (char ch : label) {
-      if (!IsLetterOrDigit(ch) && ch != '-') return false;
+    // Every character one of a label, and whether any is no digit.
+    unsigned any = 0;
+    for (const char ch : label) {
+      const unsigned k = kHostChars[static_cast<unsigned char>(ch)];
+      if (k == 0) return false;
+      any |= k;
     }
     ++cLabels;
-    last = label;
-    start = dot + 1;
+    fLastAllDigits = (any & kNoDigit) == 0;
+    if (dot == nullptr) break;
+    start = end + 1;
   }
-  if (IsAllDigits(last)) return false;
+  if (fLastAllDigits) return false;
   return !fNeedDot || cLabels >= 2;
 }
 

@@ -4,56 +4,48 @@
 
 namespace {
 
-// The one rule of the split: calls put(item, fUser) for each flag as
-// written, in order.
+// The one rule of the split: calls put(name, value, fUser) for each flag
+// as written, in order; the name is the text before the item's first ':'.
 template <typename Put>
 void ForEachItem(std::string_view field, Put put) {
   bool fUser = false;
   const char* p = field.data();
   const char* const pEnd = p + field.size();
-  while (p <= pEnd) {
-    const char* comma = p;
-    while (comma < pEnd && *comma != ',') ++comma;
-    const std::string_view item(p, static_cast<size_t>(comma - p));
-    p = comma + 1;
-    if (item.empty()) continue;
-    if (item.size() == 1 && (item[0] == 'U' || item[0] == 'u')) {
+  while (p < pEnd) {
+    const char* const start = p;
+    const char* colon = nullptr;
+    for (; p < pEnd && *p != ','; ++p) {
+      if (*p == ':' && colon == nullptr) colon = p;
+    }
+    const char* const end = p++;
+    if (end == start) continue;
+    const std::string_view name(start, static_cast<size_t>((colon != nullptr ? colon : end) - start));
+    const std::string_view value = colon != nullptr ? std::string_view(colon + 1, static_cast<size_t>(end - colon - 1))
+                                                    : std::string_view();
+    if (end - start == 1 && (start[0] == 'U' || start[0] == 'u')) {
       fUser = true;
     } else if (fUser) {
-      put(item, true);
-    } else if ((item[0] == 'U') && item.size() > 1 && item[1] != ':') {
-      put(item.substr(1), true);
+      put(name, value, true);
+    } else if (start[0] == 'U' && end - start > 1 && start[1] != ':') {
+      put(name.substr(1), value, true);
     } else {
-      put(item, false);
+      put(name, value, false);
     }
   }
 }
 
-// Puts item into *pSlot (a NodeFlag reuses its strings).
-void Assign(std::string_view item, NodeFlag* pSlot) {
-  const size_t colon = item.find(':');
-  if (colon == std::string_view::npos) {
-    pSlot->name.assign(item);
-    pSlot->value.clear();
-  } else {
-    pSlot->name.assign(item.substr(0, colon));
-    pSlot->value.assign(item.substr(colon + 1));
-  }
+// Puts a flag into the next slot of *pList (a NodeFlag reuses its strings).
+inline void Assign(std::string_view name, std::string_view value, NodeFlag* pSlot) {
+  pSlot->name.assign(name);
+  pSlot->value.assign(value);
 }
 
-void Assign(std::string_view item, FlagView* pSlot) {
-  const size_t colon = item.find(':');
-  if (colon == std::string_view::npos) {
-    *pSlot = FlagView{item, std::string_view()};
-  } else {
-    *pSlot = FlagView{item.substr(0, colon), item.substr(colon + 1)};
-  }
-}
+inline void Assign(std::string_view name, std::string_view value, FlagView* pSlot) { *pSlot = FlagView{name, value}; }
 
 template <typename Flag>
-void Append(std::string_view item, std::vector<Flag>* pList, size_t* pUsed) {
+inline void Append(std::string_view name, std::string_view value, std::vector<Flag>* pList, size_t* pUsed) {
   if (*pUsed == pList->size()) pList->emplace_back();
-  Assign(item, &(*pList)[(*pUsed)++]);
+  Assign(name, value, &(*pList)[(*pUsed)++]);
 }
 
 template <typename Flags>
@@ -61,11 +53,11 @@ void Split(std::string_view field, Flags* pOut) {
   // The vectors keep their elements (and the elements their strings'
   // storage); only the used ones survive the trim at the end.
   size_t cFlags = 0, cUser = 0;
-  ForEachItem(field, [&](std::string_view item, bool fUser) {
+  ForEachItem(field, [&](std::string_view name, std::string_view value, bool fUser) {
     if (fUser) {
-      Append(item, &pOut->userFlags, &cUser);
+      Append(name, value, &pOut->userFlags, &cUser);
     } else {
-      Append(item, &pOut->flags, &cFlags);
+      Append(name, value, &pOut->flags, &cFlags);
     }
   });
   pOut->flags.resize(cFlags);

@@ -15,6 +15,7 @@
 #include "index/nodelist_fields.h"
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
+#include "util/platform/page_prefault.h"
 
 // What zdz_read_reach hands out, kept until its next call.
 struct ReachOutput {
@@ -169,6 +170,15 @@ int Deliver(zdz_index* idx, std::vector<zdz_entry>&& entries, zdz_matches** out)
   return ZDZ_OK;
 }
 
+// Makes room for n elements, the pages of a new block made present in one
+// step (a list of every entry is megabytes).
+template <typename T>
+void ReserveAtOnce(std::vector<T>* pVector, size_t n) {
+  if (n <= pVector->capacity()) return;
+  pVector->reserve(n);
+  PrefaultPages(pVector->data() + pVector->size(), (n - pVector->size()) * sizeof(T));
+}
+
 // The entries of every file matching the pattern.
 int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<zdz_entry>* pOut) {
   IndexReader& r = idx->reader;
@@ -177,6 +187,7 @@ int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<z
     found.clear();
     r.ClearError();
     uint64_t first = 0, last = 0;
+    if (pat.zone == AddressPattern::kAny) ReserveAtOnce(&found, r.Descriptors()[k].cNodes);
     if (pat.zone != AddressPattern::kAny) {
       PatternKeyRange(pat, static_cast<uint16_t>(pat.zone), &first, &last);
       if (!r.FindKeyRange(k, first, last, &found)) return ReaderFailure(idx);
@@ -194,6 +205,8 @@ int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<z
         if (!r.FindKeyRange(k, first, last, &found)) return ReaderFailure(idx);
       }
     }
+    // Room made at once: a list of every entry grows to megabytes.
+    ReserveAtOnce(pOut, pOut->size() + found.size());
     for (const IndexedNode& n : found) pOut->push_back(EntryOf(n, k, fBoss));
   }
   return ZDZ_OK;
