@@ -69,10 +69,19 @@ bool EntryReachReader::RootAbove(IndexReader& reader, size_t iDesc, const NodeEn
   pRoot->clear();
   size_t linesDesc = iDesc;
   if (!HierarchyOf(reader, iDesc, entry, pHierarchy, &linesDesc)) return false;
+  // The nodes of one net follow each other: the last answer is asked again.
+  const LastRoot key{linesDesc, pHierarchy->hostLine, pHierarchy->regionLine, pHierarchy->zoneLine, {}};
+  if (fLastRoot_ && lastRoot_.SameLines(key)) {
+    *pRoot = lastRoot_.root;
+    return true;
+  }
   for (uint32_t off : {pHierarchy->hostLine, pHierarchy->regionLine, pHierarchy->zoneLine}) {
     if (!pRoot->empty()) break;
     if (!RootOfLine(reader, linesDesc, off, pRoot)) return false;
   }
+  lastRoot_ = key;
+  lastRoot_.root = *pRoot;
+  fLastRoot_ = true;
   return true;
 }
 

@@ -51,7 +51,18 @@ class EntryReachReader {
                  std::string* pRoot);
 
   std::vector<std::unique_ptr<CoordinatorLines>> tables_;        // per descriptor, built on first use
-  std::unordered_map<uint64_t, std::string> roots_;  // DNS root of coordinator lines read, by file and offset
+  std::unordered_map<uint64_t, std::string> roots_;
+  // The last answer of RootAbove: its lines and the root they gave.
+  struct LastRoot {
+    size_t linesDesc;
+    uint32_t hostLine, regionLine, zoneLine;
+    std::string root;
+    bool SameLines(const LastRoot& o) const {
+      return linesDesc == o.linesDesc && hostLine == o.hostLine && regionLine == o.regionLine && zoneLine == o.zoneLine;
+    }
+  };
+  LastRoot lastRoot_{};
+  bool fLastRoot_ = false;  // DNS root of coordinator lines read, by file and offset
   std::string line_;
   std::string rootLine_;
   std::string dnsName_;  // the host that ReadEndpoints's views of a hostless protocol show

@@ -16,15 +16,29 @@ bool HasBinkpFlag(const std::vector<FlagView>& flags) {
   return false;
 }
 
-// The number, then the separator unless it is NUL.
+// The number, then the separator unless it is NUL: two digits at a time.
 char* PutNumber(unsigned value, char separator, char* p) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[10];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) *p++ = digits[--n];
+  char* q = digits + sizeof digits;
+  while (value >= 100) {
+    const unsigned pair = value % 100;
+    value /= 100;
+    q -= 2;
+    q[0] = kPairs[2 * pair];
+    q[1] = kPairs[2 * pair + 1];
+  }
+  if (value >= 10) {
+    q -= 2;
+    q[0] = kPairs[2 * value];
+    q[1] = kPairs[2 * value + 1];
+  } else {
+    *--q = static_cast<char>('0' + value);
+  }
+  while (q < digits + sizeof digits) *p++ = *q++;  // a few bytes: no call
   if (separator != '\0') *p++ = separator;
   return p;
 }
