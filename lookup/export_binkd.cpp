@@ -38,7 +38,9 @@ char* PutNumber(unsigned value, char separator, char* p) {
   } else {
     *--q = static_cast<char>('0' + value);
   }
-  while (q < digits + sizeof digits) *p++ = *q++;  // a few bytes: no call
+  const size_t n = static_cast<size_t>(digits + sizeof digits - q);
+  std::memcpy(p, q, n);
+  p += n;
   if (separator != '\0') *p++ = separator;
   return p;
 }
