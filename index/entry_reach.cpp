@@ -37,7 +37,13 @@ bool EntryReachReader::HierarchyOf(IndexReader& reader, size_t iDesc, const Node
     if (entries == nullptr) return false;
     table = std::make_unique<CoordinatorLines>(*entries);
   }
-  *pOut = table->Above(offLine);
+  // A walk in address order asks about the lines of one net after another.
+  if (!lastAbove_.fValid || lastAbove_.iList != iList || offLine < lastAbove_.from || offLine >= lastAbove_.until) {
+    lastAbove_.hierarchy = table->Above(offLine, &lastAbove_.from, &lastAbove_.until);
+    lastAbove_.iList = iList;
+    lastAbove_.fValid = true;
+  }
+  *pOut = lastAbove_.hierarchy;
   *pLinesDesc = iList;
   return true;
 }

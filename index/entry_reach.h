@@ -62,6 +62,14 @@ class EntryReachReader {
     }
   };
   LastRoot lastRoot_{};
+  // The last answer of CoordinatorLines::Above and the lines it holds for.
+  struct LastAbove {
+    bool fValid = false;
+    size_t iList = 0;
+    uint64_t from = 0, until = 0;
+    NodeHierarchy hierarchy;
+  };
+  LastAbove lastAbove_;
   bool fLastRoot_ = false;  // DNS root of coordinator lines read, by file and offset
   std::string line_;
   std::string rootLine_;
