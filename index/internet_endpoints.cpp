@@ -65,16 +65,27 @@ void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoin
   // more (rare): those are collected only then.
   HostPortView firstIna;
   size_t cIna = 0;
-  bool fAnyProtocol = false;
+  // The protocol flags in order, kept for the second pass (a line with more
+  // than a few is walked again instead).
+  struct Protocol {
+    const ProtocolInfo* info;
+    std::string_view value;
+  };
+  constexpr size_t kKept = 8;
+  Protocol kept[kKept];
+  size_t cProtocols = 0;
   ForEachFlag(flags, [&](std::string_view name, std::string_view value) {
+    // Every flag looked for here is three characters long.
+    if (name.size() != 3) return;
     if (IsInaFlag(name)) {
       const HostPortView hp = ParseHostPortView(value);
       if (!hp.host.empty() && cIna++ == 0) firstIna = hp;
-    } else if (ProtocolOfFlag(name) != nullptr) {
-      fAnyProtocol = true;
+    } else if (const ProtocolInfo* p = ProtocolOfFlag(name); p != nullptr) {
+      if (cProtocols < kKept) kept[cProtocols] = Protocol{p, value};
+      ++cProtocols;
     }
   });
-  if (!fAnyProtocol) return;
+  if (cProtocols == 0) return;
   auto forEachIna = [&](auto visit) {
     if (cIna <= 1) {
       if (cIna == 1) visit(firstIna);
@@ -103,9 +114,7 @@ void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoin
     return fieldHost;
   };
 
-  ForEachFlag(flags, [&](std::string_view name, std::string_view value) {
-    const ProtocolInfo* p = ProtocolOfFlag(name);
-    if (p == nullptr) return;
+  auto endpointsOf = [&](const ProtocolInfo* p, std::string_view value) {
     const HostPortView own = ParseHostPortView(value);
     if (!own.host.empty()) {
       AddUnique(EndpointView{p->protocol, own.host, own.port != 0 ? own.port : p->port}, &pOut->endpoints);
@@ -119,7 +128,14 @@ void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoin
     } else {
       pOut->hostless.push_back(HostlessProtocol{p->protocol, own.port != 0 ? own.port : p->port});
     }
-  });
+  };
+  if (cProtocols <= kKept) {
+    for (size_t i = 0; i < cProtocols; ++i) endpointsOf(kept[i].info, kept[i].value);
+  } else {
+    ForEachFlag(flags, [&](std::string_view name, std::string_view value) {
+      if (const ProtocolInfo* p = ProtocolOfFlag(name); p != nullptr) endpointsOf(p, value);
+    });
+  }
   SortByProtocol(&pOut->endpoints);
 }
 

@@ -71,7 +71,8 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
     zdz_matches* m = nullptr;
     if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) return false;
     bool fOk = true;
-    for (size_t i = 0; fOk && i < zdz_count(m); ++i) {
+    const size_t cMatches = zdz_count(m);
+    for (size_t i = 0; fOk && i < cMatches; ++i) {
       const zdz_entry& e = *zdz_entry_at(m, i);
       if (fCallable) {
         // The endpoints only, as views of the line: no strings are made.
