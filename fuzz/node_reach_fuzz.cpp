@@ -27,6 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const OnlineWindow& w : r.online.windows) {
     if (w.fromMinute >= 24 * 60 || w.untilMinute >= 24 * 60) std::abort();
   }
+  // The exports' decoder on views of the line gives the same endpoints.
+  NodeEndpoints views;
+  DecodeNodeEndpoints(line, "", &views);
+  if (views.endpoints.endpoints.size() != r.endpoints.size() || views.endpoints.hostless.size() != r.hostless.size() ||
+      views.dnsRoot != r.dnsRoot) {
+    std::abort();
+  }
+  for (size_t i = 0; i < r.endpoints.size(); ++i) {
+    const EndpointView& v = views.endpoints.endpoints[i];
+    if (v.protocol != r.endpoints[i].protocol || v.host != r.endpoints[i].host || v.port != r.endpoints[i].port) {
+      std::abort();
+    }
+  }
   // The DNS names of hostless flags, as the reader adds them.
   AddDnsEndpoints(r.hostless, DnsNodeName(NetAddr{2, 5020, 545, 1}, "binkp.net"), &r.endpoints);
   // A second decode into the same object (reused storage) gives the same.

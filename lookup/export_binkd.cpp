@@ -16,14 +16,16 @@ bool HasBinkpFlag(const std::vector<FlagView>& flags) {
   return false;
 }
 
-// The number, then the separator unless it is NUL: two digits at a time.
+// The number, then the separator unless it is NUL: written from its last
+// digit back, two digits at a time.
 char* PutNumber(unsigned value, char separator, char* p) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[10];
-  char* q = digits + sizeof digits;
+  size_t cDigits = 1;
+  for (unsigned rest = value; rest >= 10; rest /= 10) ++cDigits;
+  char* q = p + cDigits;
   while (value >= 100) {
     const unsigned pair = value % 100;
     value /= 100;
@@ -32,15 +34,12 @@ char* PutNumber(unsigned value, char separator, char* p) {
     q[1] = kPairs[2 * pair + 1];
   }
   if (value >= 10) {
-    q -= 2;
-    q[0] = kPairs[2 * value];
-    q[1] = kPairs[2 * value + 1];
+    q[-2] = kPairs[2 * value];
+    q[-1] = kPairs[2 * value + 1];
   } else {
-    *--q = static_cast<char>('0' + value);
+    q[-1] = static_cast<char>('0' + value);
   }
-  const size_t n = static_cast<size_t>(digits + sizeof digits - q);
-  std::memcpy(p, q, n);
-  p += n;
+  p += cDigits;
   if (separator != '\0') *p++ = separator;
   return p;
 }

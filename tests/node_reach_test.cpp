@@ -125,10 +125,25 @@ TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
       {"port 0 is left out", kHead + "IBN:a.example.org:0", {"binkp a.example.org 24554"}},
       {"a bad host falls back to INA", kHead + "IBN:bad_host!,INA:a.example.org", {"binkp a.example.org 24554"}},
       {"a host of a 64-character label is no host", kHead + "IBN:" + std::string(64, 'a') + ".org", {}},
+      {"more protocol flags than the decoder keeps at once",
+       kHead + "ITN,IBN:a1.example.org,IBN:a2.example.org,IBN:a3.example.org,IBN:a4.example.org,IBN:a5.example.org,"
+               "IBN:a6.example.org,IBN:a7.example.org,IBN:a8.example.org,INA:t.example.org",
+       {"binkp a1.example.org 24554", "binkp a2.example.org 24554", "binkp a3.example.org 24554",
+        "binkp a4.example.org 24554", "binkp a5.example.org 24554", "binkp a6.example.org 24554",
+        "binkp a7.example.org 24554", "binkp a8.example.org 24554", "telnet t.example.org 23"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(Ways(Decode(row.line)), row.ways);
+    // The exports' decoder, on views of the line, gives the same.
+    NodeEndpoints views;
+    DecodeNodeEndpoints(row.line, "", &views);
+    std::vector<std::string> viewWays;
+    for (const EndpointView& e : views.endpoints.endpoints) {
+      viewWays.push_back(std::string(ProtocolName(e.protocol)) + " " + std::string(e.host) + " " +
+                         std::to_string(e.port));
+    }
+    EXPECT_EQ(viewWays, row.ways);
   }
 }
 
@@ -205,6 +220,15 @@ TEST(InternetHost, Literals) {
   EXPECT_TRUE(IsHostName("localhost"));
   EXPECT_FALSE(IsHostName("localhost", true));
   EXPECT_FALSE(IsHostName("-a.example.org"));
+  for (const std::string yes : {"a.example.org", "example.org.", "1a.example.org", "x-y.example.org", "a.b-c.d1",
+                                std::string(63, 'a') + ".org"}) {
+    EXPECT_TRUE(IsHostName(yes, true)) << yes;
+  }
+  for (const std::string no : {"", ".", "a..b", "a.example-.org", "a.-example.org", "a.123", "example.org..",
+                               "a_b.org", "a.b c.org", std::string(64, 'a') + ".org",
+                               std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + ".org" + std::string(60, 'd')}) {
+    EXPECT_FALSE(IsHostName(no)) << no;
+  }
   EXPECT_EQ(Ipv4OfPhone("000-10-0-0-1"), "10.0.0.1");
   EXPECT_EQ(Ipv4OfPhone("000-10-0-0-256"), "");
   EXPECT_EQ(Ipv4OfPhone("7-095-555-1234"), "");
@@ -243,6 +267,14 @@ TEST(NodeHierarchy, TheLinesAboveAnEntry) {
     EXPECT_EQ(h.hub.node, row.hubNode);
     EXPECT_EQ(h.hostLine, row.hostLine);
   }
+  // The range of lines that share an answer: up to the next coordinator line.
+  uint64_t from = 0, until = 0;
+  lines.Above(400, &from, &until);
+  EXPECT_EQ(from, 300u);
+  EXPECT_EQ(until, 500u);
+  lines.Above(800, &from, &until);
+  EXPECT_EQ(from, 700u);
+  EXPECT_EQ(until, uint64_t{1} << 32);
 }
 
 }  // namespace
