@@ -220,15 +220,15 @@ TEST(InternetHost, Literals) {
   EXPECT_TRUE(IsHostName("localhost"));
   EXPECT_FALSE(IsHostName("localhost", true));
   EXPECT_FALSE(IsHostName("-a.example.org"));
-  for (const std::string yes : {"a.example.org", "example.org.", "1a.example.org", "x-y.example.org", "a.b-c.d1",
-                                std::string(63, 'a') + ".org"}) {
-    EXPECT_TRUE(IsHostName(yes, true)) << yes;
-  }
-  for (const std::string no : {"", ".", "a..b", "a.example-.org", "a.-example.org", "a.123", "example.org..",
-                               "a_b.org", "a.b c.org", std::string(64, 'a') + ".org",
-                               std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + ".org" + std::string(60, 'd')}) {
-    EXPECT_FALSE(IsHostName(no)) << no;
-  }
+  const std::vector<std::string> names = {"a.example.org", "example.org.",    "1a.example.org",
+                                          "x-y.example.org", "a.b-c.d1", std::string(63, 'a') + ".org"};
+  for (const std::string& yes : names) EXPECT_TRUE(IsHostName(yes, true)) << yes;
+  const std::vector<std::string> notNames = {
+      "", ".", "a..b", "a.example-.org", "a.-example.org", "a.123", "example.org..", "a_b.org", "a.b c.org",
+      std::string(64, 'a') + ".org",  // a label too long
+      std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(63, 'd'),
+  };
+  for (const std::string& no : notNames) EXPECT_FALSE(IsHostName(no)) << no;
   EXPECT_EQ(Ipv4OfPhone("000-10-0-0-1"), "10.0.0.1");
   EXPECT_EQ(Ipv4OfPhone("000-10-0-0-256"), "");
   EXPECT_EQ(Ipv4OfPhone("7-095-555-1234"), "");
