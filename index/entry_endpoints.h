@@ -8,5 +8,7 @@
 #include "zeduzuv/zeduzuv.h"
 
 // A status of zeduzuv.h (zdz_error says why it failed). *ppOut is good
-// until the next call on idx.
+// until the next call on idx: its views are of the reader's own copy of the
+// line, or, while the index is held (zdz_hold) and a list has been read
+// whole, of that list in memory.
 int ReadEntryEndpoints(zdz_index* idx, const zdz_entry* entry, const NodeEndpoints** ppOut);

@@ -76,18 +76,18 @@ bool EntryReachReader::RootAbove(IndexReader& reader, size_t iDesc, const NodeEn
   size_t linesDesc = iDesc;
   if (!HierarchyOf(reader, iDesc, entry, pHierarchy, &linesDesc)) return false;
   // The nodes of one net follow each other: the last answer is asked again.
-  const LastRoot key{linesDesc, pHierarchy->hostLine, pHierarchy->regionLine, pHierarchy->zoneLine, {}};
-  if (fLastRoot_ && lastRoot_.SameLines(key)) {
-    *pRoot = lastRoot_.root;
+  const NodeHierarchy& h = *pHierarchy;
+  LastRoot& last = lastRoot_;
+  if (last.fValid && last.linesDesc == linesDesc && last.hostLine == h.hostLine && last.regionLine == h.regionLine &&
+      last.zoneLine == h.zoneLine) {
+    *pRoot = last.root;
     return true;
   }
-  for (uint32_t off : {pHierarchy->hostLine, pHierarchy->regionLine, pHierarchy->zoneLine}) {
+  for (uint32_t off : {h.hostLine, h.regionLine, h.zoneLine}) {
     if (!pRoot->empty()) break;
     if (!RootOfLine(reader, linesDesc, off, pRoot)) return false;
   }
-  lastRoot_ = key;
-  lastRoot_.root = *pRoot;
-  fLastRoot_ = true;
+  last = LastRoot{true, linesDesc, h.hostLine, h.regionLine, h.zoneLine, *pRoot};
   return true;
 }
 

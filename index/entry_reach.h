@@ -51,17 +51,15 @@ class EntryReachReader {
                  std::string* pRoot);
 
   std::vector<std::unique_ptr<CoordinatorLines>> tables_;        // per descriptor, built on first use
-  std::unordered_map<uint64_t, std::string> roots_;
-  // The last answer of RootAbove: its lines and the root they gave.
+  std::unordered_map<uint64_t, std::string> roots_;  // DNS root of coordinator lines read, by file and offset
+  // The last answer of RootAbove: the lines it read and the root they gave.
   struct LastRoot {
-    size_t linesDesc;
-    uint32_t hostLine, regionLine, zoneLine;
+    bool fValid = false;
+    size_t linesDesc = 0;
+    uint32_t hostLine = kNoLine, regionLine = kNoLine, zoneLine = kNoLine;
     std::string root;
-    bool SameLines(const LastRoot& o) const {
-      return linesDesc == o.linesDesc && hostLine == o.hostLine && regionLine == o.regionLine && zoneLine == o.zoneLine;
-    }
   };
-  LastRoot lastRoot_{};
+  LastRoot lastRoot_;
   // The last answer of CoordinatorLines::Above and the lines it holds for.
   struct LastAbove {
     bool fValid = false;
@@ -70,7 +68,6 @@ class EntryReachReader {
     NodeHierarchy hierarchy;
   };
   LastAbove lastAbove_;
-  bool fLastRoot_ = false;  // DNS root of coordinator lines read, by file and offset
   std::string line_;
   std::string rootLine_;
   std::string dnsName_;  // the host that ReadEndpoints's views of a hostless protocol show
