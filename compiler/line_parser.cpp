@@ -111,17 +111,6 @@ bool ReadLines(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, FILE*
 
 }  // namespace
 
-bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine) {
-  const bool fDesc = CHECK_PRE(cs.Con, pndl != NULL);
-  const bool fText = CHECK_PRE(cs.Con, psz != NULL);
-  if (!fDesc || !fText) return false;
-  // The split may read beyond the text.
-  std::string text(std::string_view(psz).substr(0, NODELIST_LINE_MAX));
-  const size_t cch = text.size();
-  text.resize(kSplitReadable, '\0');
-  return ParseLine(cs, pndl, fPointlist, text.data(), cch, text.size(), false, offLine);
-}
-
 void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
   if (!CHECK_PRE(cs.Con, pndl != NULL)) return;
   const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;

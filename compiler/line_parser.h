@@ -54,6 +54,3 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile);
 // takes (in a pointlist, a point). Reads up to that line, quietly, and leaves
 // the stream at its start.
 bool HasIndexedLine(CompilerState& cs, const NodelistDesc* pndl, FILE* pfile);
-// Parses one line, its first NODELIST_LINE_MAX characters (psz is left as it
-// is); true when it was filed in the hash table.
-bool ParseNodelistLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, char* psz, uint32_t offLine);

@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "util/messages.h"
 #include "util/run_mode.h"
 #include "support/memory.h"
-#include "util/assertion.h"
 #include "util/platform/page_prefault.h"
 #include "util/platform/reserved_memory.h"
 
 namespace {
 
-constexpr const char* kUnit = UNIT_COMPILER;
 constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
 constexpr uint32_t kPresentStep = 4096;    // entries whose pages are made present at a time
 
@@ -109,16 +108,6 @@ void FreeHashTable(HashTableState& HashTab) {
   t = EntryTable{};
   if (HashTab.HashTable != nullptr) MemFree(HashTab.HashTable);
   HashTab.HashTable = nullptr;
-}
-
-bool AddNode(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pszName, uint16_t wType,
-             uint32_t offLine) {
-  const bool fDesc = CHECK_PRE(HashTab.Con, pndl != NULL);
-  const bool fName = CHECK_PRE(HashTab.Con, pszName != NULL);
-  if (!fDesc || !fName || HashTab.HashTable == nullptr) return false;
-  return FileEntry(HashTab, pndl, addr, HashName(pszName, HashTab.HashSize),
-                   NameUpper(static_cast<uint8_t>(pszName[0])), wType, offLine, pszName,
-                   std::char_traits<char>::length(pszName), false);
 }
 
 bool AddNodeField(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pchName,

@@ -67,13 +67,10 @@ bool AllocateHashTable(HashTableState& HashTab);
 // Frees the entries and the buckets.
 void FreeHashTable(HashTableState& HashTab);
 
-// Files one node under addr (pszName as given, underscores included).
-bool AddNode(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pszName, uint16_t wType,
-             uint32_t offLine);
-// The same for the name field of cchName bytes at pchName of a nodelist line,
-// underscores read as blanks, of which cbReadable bytes may be read: the
-// filing stage of the compile. One hash pass over the name (16 bytes at a
-// time) and a 16-byte store; the array grows by doubling.
+// Files one node under addr by the name field of cchName bytes at pchName of
+// a nodelist line, underscores read as blanks, of which cbReadable bytes may
+// be read: the filing stage of the compile. One hash pass over the name (16
+// bytes at a time) and a 16-byte store; the array grows by doubling.
 bool AddNodeField(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr& addr, const char* pchName,
                   size_t cchName, size_t cbReadable, uint16_t wType, uint32_t offLine);
 // What a name field is filed under: its bucket and its upper-cased first

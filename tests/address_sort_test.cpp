@@ -11,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "compiler/line_parser.h"
 #include "compiler/name_hash.h"
 #include "compiler_run_fixture.h"
 
@@ -20,8 +19,7 @@ namespace {
 class AddressSort : public CompilerRunTest {
  protected:
   void Add(const NetAddr& addr, const std::string& name) {
-    Parse.current = addr;
-    ASSERT_TRUE(AddNode(HashTab, &desc_, Parse.current, name.c_str(), 0, 0));
+    ASSERT_TRUE(AddNodeField(HashTab, &desc_, addr, name.data(), name.size(), name.size(), 0, 0));
   }
 
   // The entries' filing numbers in the order the sort gives the address

@@ -1,7 +1,7 @@
 // The nodelist line parser: keywords, the address that each line leads to,
 // Boss sections, zone filters, skipped lines, line numbers and offsets. Most
 // cases compile a small nodelist with the real program and read the index
-// back; a few call the parser directly.
+// back; a few scan one in this process and look at the state it leaves.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,7 +19,6 @@
 #include "util/run_mode.h"
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
-#include "support/memory.h"
 
 namespace {
 
@@ -345,40 +344,47 @@ TEST(LineParserMended, ShortLinesAreFiledUnderAnEmptyName) {
   EXPECT_EQ(index.FindByName(0, "Long Sysop Name", true).size(), 1u);
 }
 
-// Direct calls to the parser, with the run state as the driver sets it up.
+// The parser through the scan of a small list in this process, with the run
+// state as the driver sets it up, where the state it leaves matters.
 class LineParserUnit : public CompilerRunTest {
  protected:
   void SetUp() override {
     CompilerRunTest::SetUp();
     desc_.wDefZone = 2;
-    Parse.current = {2, 345, 0, 0};
   }
 };
 
 TEST_F(LineParserUnit, NothingBeyondTheLineIsRead) {
-  // The buffer holds the rest of an earlier, longer line after the terminator.
-  char buffer[] = ",2,Short\n\0Loc\0Stale Name\0";
-  EXPECT_TRUE(ParseNodelistLine(cs_, &desc_, 0, buffer, 100));
-  EXPECT_EQ(desc_.cNodes, 1u);
+  // Short lines followed by text that would give them a name if the split ran
+  // on past their end: a comment, and the end of the file.
+  const std::string text = "Host,345,H,L,Host_Sysop\n,2,Short\n;Loc,Stale_Name\n,3,Short";
+  Scan(text);
+  EXPECT_EQ(desc_.cNodes, 3u);
   const std::vector<NodeEntry> bucket = EntriesOfBucket(HashTab, 0);
-  ASSERT_EQ(bucket.size(), 1u);
-  EXPECT_EQ(bucket[0].chName, 0);
-  EXPECT_EQ(bucket[0].offLine, 100u);
-  EXPECT_EQ(bucket[0].addr.node, 2);
+  ASSERT_EQ(bucket.size(), 2u);
+  for (size_t i = 0; i < bucket.size(); ++i) {
+    EXPECT_EQ(bucket[i].chName, 0) << i;
+    EXPECT_EQ(bucket[i].addr.node, i + 2) << i;
+  }
+  EXPECT_EQ(bucket[0].offLine, text.find(",2,"));
+  EXPECT_EQ(bucket[1].offLine, text.find(",3,"));
   EXPECT_EQ(HashTab.HashTable[HashName("Stale Name", HASH_SIZE)].count, 0);
 }
 
 TEST_F(LineParserUnit, UnknownKeywordLeavesTheStateAlone) {
-  Parse.fBoss = 1;
-  Parse.lineNumber = 41;
-  char buffer[] = "Zonk,7,S,L,Name\n";
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(ParseNodelistLine(cs_, &desc_, 0, buffer, 0));
-  std::fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a! Unknown node type in line 41\n");
-  EXPECT_EQ(AddrText(Parse.current), "2:345/0.0");
+  // Line 41 has an unknown keyword; the line after it is still a point of the
+  // Boss of line 1, at its address.
+  std::string text = "Boss,2:345/6\r\n";
+  for (int i = 0; i < 39; ++i) text += ";\r\n";
+  text += "Zonk,7,S,L,Name\r\n,1,P,L,Point_One\r\n";
+  EXPECT_EQ(Scan(text), "Scanning file: " + listDir_ / "NL.TXT" + "\n\a! Unknown node type in line 41\n");
+  EXPECT_EQ(AddrText(Parse.current), "2:345/6.1");
   EXPECT_EQ(Parse.fBoss, 1);
-  EXPECT_EQ(desc_.cNodes, 0u);
+  EXPECT_EQ(desc_.cNodes, 1u);
+  const std::vector<NodeEntry> point = EntriesOfBucket(HashTab, HashName("Point One", HASH_SIZE));
+  ASSERT_EQ(point.size(), 1u);
+  EXPECT_EQ(AddrText(point[0].addr), "2:345/6.1");
+  EXPECT_EQ(point[0].bType, 0x80);
 }
 
 // Over-long lines: only the first 255 characters are parsed, and the line

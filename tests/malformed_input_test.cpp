@@ -55,28 +55,23 @@ class NoiseSource {
   std::mt19937 rng_;
 };
 
-class MalformedLines : public CompilerRunTest {
- protected:
-  void SetUp() override {
-    CompilerRunTest::SetUp();
-  }
-};
+// Random lines through the scan of a list in this process.
+class MalformedLines : public CompilerRunTest {};
 
 TEST_F(MalformedLines, TheLineParserTakesAnyLine) {
   NoiseSource noise(20261216);
   desc_.wDefZone = 2;
-  testing::internal::CaptureStdout();  // unknown keywords and full buckets are reported
-  for (int i = 0; i < 20000; ++i) {
-    std::string line = noise.NodelistLine().substr(0, NODELIST_LINE_MAX);
-    char buffer[NODELIST_LINE_MAX + 1];
-    std::memcpy(buffer, line.data(), line.size());
-    buffer[line.size()] = '\0';
-    ParseNodelistLine(cs_, &desc_, static_cast<uint16_t>(noise.Number(2)), buffer, static_cast<uint32_t>(i));
+  for (const bool fPointlist : {false, true}) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+      text += noise.NodelistLine();
+      text += noise.Number(2) == 0 ? "\n" : "\r\n";
+    }
+    Scan(text, fPointlist);  // unknown keywords and full buckets are reported
+    uint32_t filed = 0;
+    for (uint16_t b = 0; b < HashTab.HashSize; ++b) filed += HashTab.HashTable[b].count;
+    EXPECT_EQ(filed, desc_.cNodes) << (fPointlist ? "pointlist" : "nodelist");
   }
-  testing::internal::GetCapturedStdout();
-  uint32_t filed = 0;
-  for (uint16_t b = 0; b < HashTab.HashSize; ++b) filed += HashTab.HashTable[b].count;
-  EXPECT_EQ(filed, desc_.cNodes);
 }
 
 TEST(MalformedText, AddressesAndPathsTakeAnyText) {

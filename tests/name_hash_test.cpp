@@ -49,12 +49,12 @@ TEST(NameHash, HashOfNames) {
   EXPECT_EQ(HashName("Ann Smith", 512), 601 % 512);
 }
 
-// The hash table as the driver sets it up, for direct calls.
+// The hash table as the driver sets it up, filed as the parser files a
+// line's name field (the names here have no underscores).
 class NameHashTable : public CompilerRunTest {
  protected:
-  bool Add(const NetAddr& addr, const char* name, uint16_t wType = 0, uint32_t offLine = 0) {
-    Parse.current = addr;
-    return AddNode(HashTab, &desc_, Parse.current, name, wType, offLine);
+  bool Add(const NetAddr& addr, const std::string& name, uint16_t wType = 0, uint32_t offLine = 0) {
+    return AddNodeField(HashTab, &desc_, addr, name.data(), name.size(), name.size(), wType, offLine);
   }
   const HashBucket& Bucket(const char* name) const {
     return HashTab.HashTable[HashName(name, HASH_SIZE)];
@@ -64,7 +64,7 @@ class NameHashTable : public CompilerRunTest {
   }
 };
 
-TEST_F(NameHashTable, AddNodeFillsTheEntry) {
+TEST_F(NameHashTable, AddNodeFieldFillsTheEntry) {
   EXPECT_TRUE(Add({2, 345, 6, 7}, "ann smith", 0x0080, 1234));
   EXPECT_TRUE(Add({2, 345, 6, 0}, "\xA0ndrey", 0x0008, 99));
   EXPECT_TRUE(Add({2, 345, 0, 0}, "", 0x0004, 5));
@@ -112,7 +112,7 @@ TEST_F(NameHashTable, SortBucketsOrdersEachBucketByAddress) {
 }
 
 TEST_F(NameHashTable, ReleaseBucketsEmptiesEveryBucket) {
-  for (uint16_t i = 0; i < 300; ++i) Add({2, 1, i, 0}, ("Sysop " + std::to_string(i)).c_str());
+  for (uint16_t i = 0; i < 300; ++i) Add({2, 1, i, 0}, "Sysop " + std::to_string(i));
   ReleaseBuckets(HashTab);
   for (uint16_t b = 0; b < HASH_SIZE; ++b) {
     ASSERT_EQ(HashTab.HashTable[b].count, 0) << "bucket " << b;
@@ -132,11 +132,11 @@ TEST_F(NameHashTable, ALargeTableGrowsInPlace) {
     for (uint32_t k = 0; k < 10; ++k, h = h / 26 + k * 7919) s.push_back(static_cast<char>('A' + h % 26));
     return s;
   };
-  ASSERT_TRUE(Add({2, 1, 1000, 0}, name(0).c_str(), 0, 0));
+  ASSERT_TRUE(Add({2, 1, 1000, 0}, name(0), 0, 0));
   const FiledEntry* first = HashTab.Filed.entries;
   for (uint32_t i = 1; i < kCount; ++i) {
     ASSERT_TRUE(Add({2, static_cast<uint16_t>(1 + i / 1000), static_cast<uint16_t>(1000 - i % 1000), 0},
-                    name(i).c_str(), 0, i))
+                    name(i), 0, i))
         << i;
   }
   EXPECT_EQ(HashTab.Filed.entries, first);
@@ -165,7 +165,7 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
   MemSetFailureCountdown(0);
   uint32_t node = 2;
   testing::internal::CaptureStdout();
-  while (node < 60000 && Add({2, 345, static_cast<uint16_t>(node), 0}, ("Sysop " + std::to_string(node)).c_str(), 0,
+  while (node < 60000 && Add({2, 345, static_cast<uint16_t>(node), 0}, "Sysop " + std::to_string(node), 0,
                              100 * node)) {
     ++node;
   }
@@ -187,7 +187,7 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
   }
   // With memory back the same node is filed after the others.
   const std::string name = "Sysop " + std::to_string(node);
-  EXPECT_TRUE(Add({2, 345, static_cast<uint16_t>(node), 0}, name.c_str(), 0, 100 * node));
+  EXPECT_TRUE(Add({2, 345, static_cast<uint16_t>(node), 0}, name, 0, 100 * node));
   EXPECT_EQ(HashTab.Filed.cEntries, node);
   const std::vector<NodeEntry> last = Entries(name.c_str());
   ASSERT_FALSE(last.empty());
