@@ -15,6 +15,7 @@
 #include "apply/text_lines.h"
 #include "util/page_buffer.h"
 #include "util/platform/safe_replace.h"
+#include "util/replace_file_safely.h"
 
 namespace {
 

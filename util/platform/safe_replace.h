@@ -1,13 +1,13 @@
 // Replacing a file so that it is never seen half-written: the new content
 // goes to a temporary file in the same folder, is flushed to the disk and
-// checked, and only then renamed over the old file.
+// checked, and only then renamed over the old file. The whole replacement in
+// one call is util/replace_file_safely.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Checks what the temporary file holds, read back from it a part at a time.
 class ReplaceCheck {
@@ -61,9 +61,3 @@ class SafeReplacement {
   uint64_t cbWritten_ = 0;
   std::unique_ptr<Background> background_;
 };
-
-// The whole replacement in one call: Begin, Write of every part, Commit. On
-// any failure the temporary file is removed, the old file stays as it was,
-// and *pError names the step and the cause.
-bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
-                       std::string* pError);

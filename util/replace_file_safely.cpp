@@ -1,4 +1,4 @@
-#include "util/platform/safe_replace.h"
+#include "util/replace_file_safely.h"
 
 bool ReplaceFileSafely(const char* pszPath, const std::vector<std::string_view>& parts, ReplaceCheck* pCheck,
                        std::string* pError) {
