@@ -6,16 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "util/messages.h"
-
 namespace {
 
 std::string& ScratchDir() {
   static std::string dir;
   return dir;
 }
-
-[[noreturn]] void ThrowFatalEnd() { throw FatalEnd{}; }
 
 }  // namespace
 
@@ -27,7 +23,6 @@ void InitFuzzTarget(bool fEnterScratchDir) {
   ScratchDir() = tmpl;
   if (fEnterScratchDir && chdir(tmpl.c_str()) != 0) std::abort();
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-  SetFatalExitHandler(ThrowFatalEnd);
 }
 
 std::string ScratchPath(const char* pszName) { return ScratchDir() + "/" + pszName; }

@@ -1,6 +1,5 @@
 #include "util/messages.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "util/assertion.h"
@@ -77,15 +76,4 @@ void ShowAssertion(const char* pszFormat, ...) {
   va_start(args, pszFormat);
   ShowMessageV(consoleOnly, pszFormat, args);
   va_end(args);
-}
-
-namespace {
-void (*pfnFatalExitHandler)() = nullptr;
-}  // namespace
-
-void SetFatalExitHandler(void (*pfnHandler)()) { pfnFatalExitHandler = pfnHandler; }
-
-void FatalExit() {
-  if (pfnFatalExitHandler != nullptr) pfnFatalExitHandler();
-  std::exit(1);
 }

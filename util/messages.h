@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "util/console.h"
+#include "util/fatal_exit.h"  // what follows a fatal message
 
 // Formats a message to standard output, preceded by the alert character when
 // it starts with "!", and appends the same text to the log when there is one.
@@ -14,10 +15,3 @@ void ShowMessageV(Console& con, const char* pszFormat, va_list args);
 // console (small helpers shared by every program) report on the console alone.
 void ShowAssertion(Console& con, const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
 void ShowAssertion(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-
-// Ends the run after a fatal error: exit code 1, every open stream flushed.
-[[noreturn]] void FatalExit();
-// Lets a harness that runs the program's parts over many inputs in one
-// process (the fuzz targets) take a fatal end instead: the handler must not
-// return (it throws). Null restores the exit.
-void SetFatalExitHandler(void (*pfnHandler)());
