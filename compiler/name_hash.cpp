@@ -28,12 +28,14 @@ bool ReserveBlock(EntryTable& t, uint16_t HashSize) {
 }
 
 // Doubles the room of the table. False, and nothing changed, when there is no
-// memory or the table already holds what the buckets can.
-bool Grow(EntryTable& t, uint16_t HashSize) {
-  const uint32_t limit = EntryLimit(HashSize);
+// memory (or no growth left) or the table already holds what the buckets can.
+bool Grow(HashTableState& HashTab) {
+  EntryTable& t = HashTab.Filed;
+  const uint32_t limit = EntryLimit(HashTab.HashSize);
   uint32_t capacity = t.capacity == 0 ? kFirstCapacity : 2 * t.capacity;
   if (capacity > limit) capacity = limit;
-  if (capacity <= t.capacity || !MemMayGrow() || !ReserveBlock(t, HashSize)) return false;
+  if (capacity <= t.capacity || HashTab.GrowthsLeft == 0 || !ReserveBlock(t, HashTab.HashSize)) return false;
+  if (HashTab.GrowthsLeft > 0) --HashTab.GrowthsLeft;
   t.capacity = capacity;
   return true;
 }
@@ -41,8 +43,9 @@ bool Grow(EntryTable& t, uint16_t HashSize) {
 // Room for the next entry: the table grown when it is full, and the next
 // stretch of the array, 16 pages, made present in one step rather than by a
 // fault for each page. False when the table is full and cannot grow.
-bool MakeRoom(EntryTable& t, uint16_t HashSize) {
-  if (t.cEntries == t.capacity && !Grow(t, HashSize)) return false;
+bool MakeRoom(HashTableState& HashTab) {
+  EntryTable& t = HashTab.Filed;
+  if (t.cEntries == t.capacity && !Grow(HashTab)) return false;
   if (t.cEntries == t.cPresent) {
     t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
     PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
@@ -83,7 +86,7 @@ bool FileEntrySlowly(HashTableState& HashTab, NodelistDesc* pndl, const NetAddr&
     ReportEntry(HashTab.Con, "* Name hash missed: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
     return false;
   }
-  if (!MakeRoom(HashTab.Filed, HashTab.HashSize)) {
+  if (!MakeRoom(HashTab)) {
     ReportEntry(HashTab.Con, "* Insufficient memory to process: %s, %u:%u/%u.%u\n", addr, pchName, cchName, fBlank);
     return false;
   }

@@ -33,7 +33,7 @@ static_assert(sizeof(FiledEntry) == 16);
 // as many entries as the buckets can hold, so the table grows in place and
 // sorting never runs out of memory; pages are made only where it is written
 // (the sort's room is placed right after the last entry). The table grows by
-// doubling: each step counts as an allocation that may fail.
+// doubling; a step can be refused (HashTableState::GrowthsLeft).
 struct EntryTable {
   FiledEntry* entries = nullptr;  // cEntries of them, at the start of the block
   size_t cbBlock = 0;             // bytes reserved at entries
@@ -55,6 +55,10 @@ struct HashTableState {
   HashBucket* HashTable = nullptr;
   uint16_t HashSize = HASH_SIZE;
   EntryTable Filed;
+  // Doublings of Filed that may still be made before an entry is refused as
+  // if the memory had run out; negative: no limit. Tests set it: the block
+  // that the table grows in, once reserved, never runs out.
+  long GrowthsLeft = -1;
 
   explicit HashTableState(Console& con) : Con(con) {}
   HashTableState(const HashTableState&) = delete;

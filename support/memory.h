@@ -12,12 +12,3 @@ void* MemAlloc(uint32_t cb, unsigned flags);
 void* MemRealloc(void* p, uint32_t cb);
 // Returns a block to the heap; null is ignored.
 void MemFree(void* p);
-
-// Counts memory that grows in place (a block reserved from the system) as one
-// more allocation: false, as MemAlloc would then fail, when the test hook below
-// says the heap is exhausted; true otherwise.
-bool MemMayGrow();
-
-// Test hook: after `n` more successful allocations every MemAlloc, MemRealloc and MemMayGrow fails,
-// as if the heap were exhausted. A negative n (the default) never fails.
-void MemSetFailureCountdown(long n);

@@ -15,7 +15,6 @@
 #include "compiler/name_hash.h"
 #include "driver/run_state.h"
 #include "e2e_harness.h"
-#include "support/memory.h"
 #include "util/owned_file.h"
 
 class CompilerRunTest : public ::testing::Test {
@@ -25,9 +24,6 @@ class CompilerRunTest : public ::testing::Test {
     cs_.pHeader = &header_;
     ASSERT_TRUE(AllocateHashTable(cs_.HashTab));
     desc_.cHashSize = HASH_SIZE;
-  }
-  void TearDown() override {
-    MemSetFailureCountdown(-1);
   }
 
   // Writes text as the list of desc_ (a nodelist, or a pointlist when

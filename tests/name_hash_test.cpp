@@ -15,7 +15,6 @@
 #include "util/run_mode.h"
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
-#include "support/memory.h"
 
 namespace {
 
@@ -160,9 +159,9 @@ TEST_F(NameHashTable, ALargeTableGrowsInPlace) {
 
 TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
   // An entry is refused only when the table needs more room; keep adding
-  // under an exhausted heap until that happens.
+  // with no growth left until that happens.
   ASSERT_TRUE(Add({2, 345, 1, 0}, "Sysop 1", 0, 100));
-  MemSetFailureCountdown(0);
+  HashTab.GrowthsLeft = 0;  // as if the memory had run out
   uint32_t node = 2;
   testing::internal::CaptureStdout();
   while (node < 60000 && Add({2, 345, static_cast<uint16_t>(node), 0}, "Sysop " + std::to_string(node), 0,
@@ -171,7 +170,7 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
   }
   std::fflush(stdout);
   const std::string out = testing::internal::GetCapturedStdout();
-  MemSetFailureCountdown(-1);
+  HashTab.GrowthsLeft = -1;
 
   ASSERT_LT(node, 60000u);
   EXPECT_EQ(out, "* Insufficient memory to process: Sysop " + std::to_string(node) + ", 2:345/" +
@@ -195,7 +194,7 @@ TEST_F(NameHashTable, MemoryShortageLeavesTheTableAsItWas) {
 }
 
 TEST_F(NameHashTable, MemoryShortageOnTheFirstEntry) {
-  MemSetFailureCountdown(0);
+  HashTab.GrowthsLeft = 0;  // as if the memory had run out
   testing::internal::CaptureStdout();
   EXPECT_FALSE(Add({2, 5020, 7, 1}, "Sysop Name"));
   std::fflush(stdout);

@@ -162,12 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Support, SupportNullDeathTest, testing::ValuesIn(NullCa
 
 // ---- heap blocks ----
 
-class SupportMemory : public testing::Test {
- protected:
-  void TearDown() override { MemSetFailureCountdown(-1); }
-};
-
-TEST_F(SupportMemory, ZeroFilledAndPlainBlocks) {
+TEST(SupportMemory, ZeroFilledAndPlainBlocks) {
   auto* pb = static_cast<unsigned char*>(MemAlloc(1000, MEM_ZERO));
   ASSERT_NE(pb, nullptr);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(pb[i], 0) << i;
@@ -194,27 +189,9 @@ TEST_F(SupportMemory, ZeroFilledAndPlainBlocks) {
   MemFree(nullptr);
 }
 
-TEST_F(SupportMemory, FailureCountdown) {
-  MemSetFailureCountdown(2);
-  void* p1 = MemAlloc(8, 0);
-  void* p2 = MemAlloc(8, MEM_ZERO);
-  EXPECT_NE(p1, nullptr);
-  EXPECT_NE(p2, nullptr);
-  EXPECT_EQ(MemAlloc(8, 0), nullptr);
-  EXPECT_EQ(MemAlloc(8, MEM_ZERO), nullptr);
-  EXPECT_EQ(NodeAlloc(sizeof(ListNode)), nullptr);
-  MemFree(p1);
-  MemFree(p2);
-
-  MemSetFailureCountdown(-1);
-  void* p3 = MemAlloc(8, 0);
-  EXPECT_NE(p3, nullptr);
-  MemFree(p3);
-}
-
 // ---- list nodes and lists ----
 
-TEST_F(SupportMemory, NodeAllocNeedsRoomForTheLinks) {
+TEST(SupportMemory, NodeAllocNeedsRoomForTheLinks) {
   EXPECT_EQ(NodeAlloc(0), nullptr);
   EXPECT_EQ(NodeAlloc(sizeof(ListNode) - 1), nullptr);
 

@@ -7,7 +7,8 @@
 
 void PrefaultPages(void* p, size_t cb) {
 #ifdef MADV_POPULATE_WRITE
-  static const uintptr_t cbPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  // Asked each time: a call every few thousand entries, and nothing cached.
+  const uintptr_t cbPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   if (p == nullptr || cb == 0 || cbPage == 0 || (cbPage & (cbPage - 1)) != 0) return;
   const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + cbPage - 1) & ~(cbPage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + cb) & ~(cbPage - 1);
