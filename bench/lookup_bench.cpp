@@ -6,13 +6,11 @@
 //     of a one-line file, best of [runs] (default 30) each, in the same run;
 //   - in-process look-ups through the C library: every address of the index
 //     in turn, and the sysop names of a sample of entries.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "nodelist_generator.h"
 #include "zeduzuv/zeduzuv.h"
 
@@ -34,59 +33,17 @@ constexpr const char* kQuery = "2:5020/52";
 
 using Clock = std::chrono::steady_clock;
 
-// Runs argv in dir with standard output and error on /dev/null: wall time
-// from fork to wait, or a negative value when it failed to run.
-double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus) {
-  std::vector<char*> argv;
-  for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int fd = open("/dev/null", O_WRONLY);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0) {
-      _exit(126);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  *pStatus = status;
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-  FILE* pfile = std::fopen(path.c_str(), "wb");
-  if (pfile == nullptr) return false;
-  const bool fOk = std::fwrite(text.data(), 1, text.size(), pfile) == text.size();
-  return std::fclose(pfile) == 0 && fOk;
-}
-
 const char* Verdict(bool fPass) { return fPass ? "PASS" : "MISS"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || argc > 6) {
-    std::fprintf(stderr, "usage: zeduzuv_lookup_bench <zeduzuv> <zeduzuv-lookup> <work-dir> <nodelist> [runs]\n");
-    return 2;
-  }
-  const int cRuns = argc == 6 ? std::atoi(argv[5]) : 30;
-  if (cRuns < 1 || cRuns > 1000) {
-    std::fprintf(stderr, "zeduzuv_lookup_bench: runs must be 1 to 1000\n");
-    return 2;
-  }
+  BenchArgs args;
+  if (!ReadBenchArgs(argc, argv, "zeduzuv_lookup_bench", "nodelist", 30, &args)) return 2;
+  const std::string& compiler = args.compiler;
+  const std::string& lookup = args.lookup;
+  const int cRuns = args.cRuns;
   char sz[PATH_MAX];
-  std::string compiler = realpath(argv[1], sz) ? sz : "";
-  std::string lookup = realpath(argv[2], sz) ? sz : "";
-  if (compiler.empty() || lookup.empty()) {
-    std::fprintf(stderr, "zeduzuv_lookup_bench: programs not found: %s, %s\n", argv[1], argv[2]);
-    return 2;
-  }
   mkdir(argv[3], 0755);
   if (realpath(argv[3], sz) == nullptr) {
     std::fprintf(stderr, "zeduzuv_lookup_bench: invalid work directory %s\n", argv[3]);

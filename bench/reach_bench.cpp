@@ -7,20 +7,18 @@
 //     and of a generated list of 200,000 entries, against cat of the list;
 //   - --connect of one address of the 200,000-entry index, against cat of a
 //     one-line file.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "nodelist_generator.h"
 
 namespace {
@@ -28,38 +26,6 @@ namespace {
 constexpr double kTargetExportRatio = 2.0;
 constexpr double kTargetConnectRatio = 1.5;
 constexpr uint32_t kBigEntries = 200000;
-
-using Clock = std::chrono::steady_clock;
-
-// Runs args in dir, standard output and error on /dev/null: wall time from
-// fork to wait, or a negative value when it did not run or failed.
-double TimeChild(const std::vector<std::string>& args, const std::string& dir) {
-  std::vector<char*> argv;
-  for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int fd = open("/dev/null", O_WRONLY);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  const double t = std::chrono::duration<double>(Clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-  FILE* pfile = std::fopen(path.c_str(), "wb");
-  if (pfile == nullptr) return false;
-  const bool fOk = std::fwrite(text.data(), 1, text.size(), pfile) == text.size();
-  return std::fclose(pfile) == 0 && fOk;
-}
 
 struct Timing {
   double median = 0, low = 0, high = 0;
@@ -75,8 +41,8 @@ bool Compare(const std::vector<std::string>& program, const std::vector<std::str
              const std::string& dir, int cRuns, Timing* pProgram, Timing* pReference) {
   std::vector<double> a, b;
   for (int i = 0; i <= cRuns; ++i) {
-    const double t1 = TimeChild(program, dir);
-    const double t2 = TimeChild(reference, dir);
+    const double t1 = TimeSuccessfulChild(program, dir);
+    const double t2 = TimeSuccessfulChild(reference, dir);
     if (t1 < 0 || t2 < 0) return false;
     if (i == 0) continue;
     a.push_back(t1);
@@ -119,22 +85,12 @@ std::string ReachableAddress(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || argc > 6) {
-    std::fprintf(stderr, "usage: zeduzuv_reach_bench <zeduzuv> <zeduzuv-lookup> <work-dir> <2025-list> [runs]\n");
-    return 2;
-  }
-  const int cRuns = argc == 6 ? std::atoi(argv[5]) : 21;
-  if (cRuns < 1 || cRuns > 1000) {
-    std::fprintf(stderr, "zeduzuv_reach_bench: runs must be 1 to 1000\n");
-    return 2;
-  }
+  BenchArgs args;
+  if (!ReadBenchArgs(argc, argv, "zeduzuv_reach_bench", "2025-list", 21, &args)) return 2;
+  const std::string& compiler = args.compiler;
+  const std::string& lookup = args.lookup;
+  const int cRuns = args.cRuns;
   char sz[PATH_MAX];
-  const std::string compiler = realpath(argv[1], sz) ? sz : "";
-  const std::string lookup = realpath(argv[2], sz) ? sz : "";
-  if (compiler.empty() || lookup.empty()) {
-    std::fprintf(stderr, "zeduzuv_reach_bench: programs not found: %s, %s\n", argv[1], argv[2]);
-    return 2;
-  }
   // The work directory and its parent, as make bench names build/bench-data/reach.
   const std::string work = argv[3];
   if (const size_t slash = work.rfind('/'); slash != std::string::npos && slash > 0) mkdir(work.substr(0, slash).c_str(), 0755);
@@ -166,7 +122,7 @@ int main(int argc, char** argv) {
   }
   lists.push_back({"REACH200K", dir + "/REACH200K.LST"});
   for (const List& l : lists) {
-    if (TimeChild({compiler, "/F", "/C" + l.name + ".CFG"}, dir) < 0) {
+    if (TimeSuccessfulChild({compiler, "/F", "/C" + l.name + ".CFG"}, dir) < 0) {
       std::fprintf(stderr, "zeduzuv_reach_bench: compiling %s failed\n", l.path.c_str());
       return 1;
     }

@@ -1,0 +1,27 @@
+// What the look-up and reaching-nodes benchmarks share: their common
+// arguments, a program timed as a whole process, and a file written whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BenchArgs {
+  std::string compiler;  // zeduzuv, as a full path
+  std::string lookup;    // zeduzuv-lookup, as a full path
+  int cRuns = 0;
+};
+
+// Reads "<zeduzuv> <zeduzuv-lookup> <work-dir> <list> [runs]"; on an error
+// says so on stderr, prefixed with pszName, and returns false (exit code 2).
+bool ReadBenchArgs(int argc, char** argv, const char* pszName, const char* pszListName, int cDefaultRuns,
+                   BenchArgs* pArgs);
+
+// Runs args in dir with standard output and error on /dev/null: wall time
+// in seconds from fork to wait, its wait status in *pStatus; negative when
+// it could not be waited for.
+double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus);
+
+// The same, negative unless the program ended with exit code 0.
+double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir);
+
+bool WriteFile(const std::string& path, const std::string& text);
