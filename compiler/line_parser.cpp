@@ -90,20 +90,36 @@ bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const
 // cost one look at their first byte. Every line starts below 2 GiB: the file
 // was refused at its choice otherwise, and its size is checked before and
 // after the reading.
+// The part of the reader's current line that is parsed: its first
+// NODELIST_LINE_MAX characters; the rest of an over-long line up to its line
+// feed has been read and is dropped.
+struct ParsedPart {
+  const char* p;
+  size_t cch;
+  bool fLineFeed;  // a line feed ends the part
+};
+
+ParsedPart PartToParse(const DosTextReader& reader) {
+  const std::string_view body = reader.Body();
+  const size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
+  return ParsedPart{body.data(), cch, cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed()};
+}
+
+// The parse state at the start of the file of pndl.
+void StartFile(ParseState& Parse, const NodelistDesc* pndl) {
+  Parse = ParseState{};
+  Parse.current.zone = pndl->wDefZone;
+}
+
 bool ReadLines(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, FILE* pfile, uint64_t cbFile) {
   DosTextReader reader(pfile);
   reader.SetByteLimit(cbFile);  // below 2 GiB, even inside an endless line
   while (reader.ReadLine()) {
     const uint32_t offLine = static_cast<uint32_t>(reader.LineOffset());
     ++cs.Parse.lineNumber;
-    // Only the first characters of an over-long line are parsed; the rest of
-    // it up to its line feed has been read and is dropped.
-    const std::string_view body = reader.Body();
-    const size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
-    const bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
-    const char* p = body.data();
-    if (IsSkippedLine(p, cch, fLineFeed)) continue;
-    ParseLine(cs, pndl, fPointlist, p, cch, DosTextReader::ReadableFromBody(), fLineFeed, offLine);
+    const ParsedPart part = PartToParse(reader);
+    if (IsSkippedLine(part.p, part.cch, part.fLineFeed)) continue;
+    ParseLine(cs, pndl, fPointlist, part.p, part.cch, DosTextReader::ReadableFromBody(), part.fLineFeed, offLine);
     ProgressTick(cs.Con, '.');
   }
   return !reader.Error();
@@ -125,8 +141,7 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
     ScanFailure(cs.Con, szPath);
   }
 
-  cs.Parse = ParseState{};
-  cs.Parse.current.zone = pndl->wDefZone;
+  StartFile(cs.Parse, pndl);
   pndl->cHashSize = cs.HashTab.HashSize;
 
   const bool fRead = ReadLines(cs, pndl, fPointlist, pfile, before.cbSize);
@@ -145,25 +160,21 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
 bool HasIndexedLine(CompilerState& cs, const NodelistDesc* pndl, FILE* pfile) {
   if (!CHECK_PRE(cs.Con, pndl != NULL)) return false;
   const uint16_t fPointlist = pndl->wFlags & DESC_POINTLIST;
-  cs.Parse = ParseState{};
-  cs.Parse.current.zone = pndl->wDefZone;
+  StartFile(cs.Parse, pndl);
   bool fFound = false;
   {
     DosTextReader reader(pfile);
     reader.SetByteLimit(pndl->cbFile);
     while (!fFound && reader.ReadLine()) {
       ++cs.Parse.lineNumber;
-      const std::string_view body = reader.Body();
-      const size_t cch = body.size() < NODELIST_LINE_MAX ? body.size() : NODELIST_LINE_MAX;
-      bool fLineFeed = cch < NODELIST_LINE_MAX && reader.EndsWithLineFeed();
-      if (IsSkippedLine(body.data(), cch, fLineFeed)) continue;
+      ParsedPart part = PartToParse(reader);
+      if (IsSkippedLine(part.p, part.cch, part.fLineFeed)) continue;
       LineFields f;
-      SplitLineFields(body.data(), cch, &fLineFeed, &f);
+      SplitLineFields(part.p, part.cch, &part.fLineFeed, &f);
       uint16_t wType;
-      fFound = ReadLineAddress(cs, pndl, fPointlist, f, fLineFeed, true, &wType);
+      fFound = ReadLineAddress(cs, pndl, fPointlist, f, part.fLineFeed, true, &wType);
     }
   }
-  cs.Parse = ParseState{};
   std::rewind(pfile);  // the scan reads the same stream from its start
   return fFound;
 }
