@@ -47,13 +47,13 @@ run() {
   set -e
 }
 
-# Everything present (this machine, after make's own call of the script): no
+# Everything of the test set present (this machine, after make test's own call of the script): no
 # apt-get. The real PATH follows a stub apt-get that would record a call.
 mkdir -p "$work/present"
 apt_stub "$work/present"
 echo 0 >"$work/uid"
 : >"$work/calls"
-PATH=$work/present:$PATH /bin/sh "$script" test wine >"$work/out" 2>&1 || { cat "$work/out"; fail "exit code with everything present"; }
+PATH=$work/present:$PATH /bin/sh "$script" test >"$work/out" 2>&1 || { cat "$work/out"; fail "exit code with everything present"; }
 [ ! -s "$work/calls" ] || fail "apt-get ran although everything is present: $(cat "$work/calls")"
 [ ! -s "$work/out" ] || fail "output although everything is present: $(cat "$work/out")"
 
