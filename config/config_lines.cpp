@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/dos_text_reader.h"
 #include "util/path_ops.h"
 #include "util/platform/shared_open.h"

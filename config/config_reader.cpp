@@ -12,7 +12,7 @@
 #include "util/run_mode.h"
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/path_ops.h"
 #include "util/full_path.h"
 #include "util/text_number.h"

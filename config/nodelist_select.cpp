@@ -6,7 +6,7 @@
 #include "config/path_argument.h"
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/dos_datetime.h"
 #include "util/path_ops.h"
 #include "util/dir_find.h"

@@ -1,6 +1,6 @@
 #include "config/path_argument.h"
 
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/console.h"
 #include "util/path_ops.h"
 #include "util/text_number.h"

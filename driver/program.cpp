@@ -18,7 +18,7 @@
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
 #include "util/platform/file_info.h"

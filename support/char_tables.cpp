@@ -1,4 +1,4 @@
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 #include <array>
 
