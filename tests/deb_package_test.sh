@@ -43,14 +43,20 @@ case "$(dpkg-deb -f "$deb" Depends)" in
   *) fail "Depends does not name libarchive: $(dpkg-deb -f "$deb" Depends)" ;;
 esac
 
-# The programs link the C and C++ runtimes as Debian expects: dynamically.
-case "$(dpkg-deb -f "$deb" Depends)" in
-  *libstdc++*) ;;
-  *) fail "Depends does not name libstdc++ (the runtime is linked in?): $(dpkg-deb -f "$deb" Depends)" ;;
-esac
 [ "$(dpkg-deb -f "$dev" Section)" = libdevel ] || fail "libzeduzuv-dev is not in libdevel"
 
 dpkg-deb -x "$deb" "$work/root"
+# The programs carry the C++ runtime in them and use the shared C library (a
+# sanitizer build brings runtimes of its own and links them shared).
+if ! readelf -d "$work/root/usr/bin/zeduzuv" | grep -q 'libasan'; then
+  for p in zeduzuv zeduzuv-lookup zeduzuv-apply; do
+    ! readelf -d "$work/root/usr/bin/$p" | grep -q -e 'libstdc++' -e 'libgcc_s' ||
+      fail "$p needs the shared C++ runtime"
+  done
+  case "$(dpkg-deb -f "$deb" Depends)" in
+    *libstdc++*|*libgcc-s*) fail "Depends names the C++ runtime: $(dpkg-deb -f "$deb" Depends)" ;;
+  esac
+fi
 for f in usr/bin/zeduzuv usr/share/man/man1/zeduzuv.1 usr/share/man/man5/zeduzuv.cfg.5 \
          usr/bin/zeduzuv-apply usr/share/man/man1/zeduzuv-apply.1 \
          usr/bin/zeduzuv-lookup usr/share/man/man1/zeduzuv-lookup.1 \
