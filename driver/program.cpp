@@ -73,11 +73,11 @@ const char* FindOption(const RunState& Run, char chLetter) {
 }
 
 void ShowBanner() {
-  std::printf("\nKalvane NodeList Compiler v0.43a/W32, %s, %s\n"
+  std::printf("\nKalvane NodeList Compiler v%s, %s, %s\n"
               "Copyright (c) the Kalvane NodeList Compiler authors.\n"
               "Free software: use, copy and change it as the README says.\n"
               "\n",
-              __DATE__, __TIME__);
+              VERSION_TEXT, __DATE__, __TIME__);
 }
 
 void ShowUsage() {

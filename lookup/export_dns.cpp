@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/char_tables.h"
+
 namespace {
 
 constexpr unsigned kBinkpPort = 24554;
@@ -17,14 +19,6 @@ bool IsLiteral(std::string_view host) {
   if (host.find(':') != std::string_view::npos) return true;
   for (char ch : host) {
     if (!((ch >= '0' && ch <= '9') || ch == '.')) return false;
-  }
-  return true;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
   }
   return true;
 }
@@ -61,7 +55,7 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::
   // domain the nodelist gives may be this one).
   std::vector<const EndpointView*> binkp;
   for (const EndpointView& ep : r.endpoints.endpoints) {
-    if (ep.protocol == InternetProtocol::Binkp && !SameNameIgnoringCase(ep.host, fullName)) binkp.push_back(&ep);
+    if (ep.protocol == InternetProtocol::Binkp && !EqualAsciiNoCase(ep.host, fullName)) binkp.push_back(&ep);
   }
   if (binkp.empty() || !names_.insert(name).second) return;
 
