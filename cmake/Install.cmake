@@ -64,6 +64,10 @@ if(ZEDUZUV_TESTS)
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/man_lint.sh ${ZEDUZUV_MAN_PAGES}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(ManualPages.LintWithoutWarnings PROPERTIES SKIP_RETURN_CODE 77)
+  # zeduzuv(1) describes every message the compiler prints.
+  add_test(NAME ManualPages.CompilerPageDocumentsEveryMessage
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/man_messages_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(ManualPages.CompilerPageDocumentsEveryMessage PROPERTIES SKIP_RETURN_CODE 77)
   # The Debian packages, built with debhelper, pass lintian, install into a
   # throwaway root, run the weekly job and purge without a trace.
   add_test(NAME DebianPackage.BuildsPassesLintianInstallsRunsAndPurges
