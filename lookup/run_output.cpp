@@ -10,6 +10,21 @@ namespace {
 
 std::string Describe(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
+// What a failure to replace a file means for the user: the system's
+// reason, and which of the two causes that read alike it is.
+std::string WithCause(const std::string& error, const std::string& path) {
+  for (const char* denied : {": Permission denied", ": Operation not permitted", ": Windows error 5"}) {
+    if (error.find(denied) != std::string::npos) {
+      return error + " (permission: this user may not write the folder of " + path +
+             ", where its replacement is made)";
+    }
+  }
+  for (const char* held : {": Windows error 32", ": Windows error 33"}) {
+    if (error.find(held) != std::string::npos) return error + " (another program holds " + path + " open)";
+  }
+  return error;
+}
+
 }  // namespace
 
 void RunOutput::KeepLineEnds() {
@@ -20,6 +35,7 @@ bool RunOutput::OpenFile(const char* pszPath, std::string* pError) {
   fFile_ = true;
   path_ = pszPath;
   if (!replacement_.Begin(pszPath, pError)) {
+    *pError = WithCause(*pError, path_);
     error_ = *pError;
     return false;
   }
@@ -68,10 +84,10 @@ RunOutput::Result RunOutput::Finish(std::string* pError) {
       return Result::Unchanged;
     }
     oldFile_.reset();
-    replacement_.Commit(nullptr, &error_);
+    if (!replacement_.Commit(nullptr, &error_) && error_.empty()) error_ = "can't replace " + path_;
   }
   if (error_.empty()) return Result::Written;
-  *pError = error_;
+  *pError = fFile_ ? WithCause(error_, path_) : error_;
   replacement_.Abandon();
   return Result::Failed;
 }

@@ -335,6 +335,19 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   r = Run({"--export", "binkd", "-o", "none/nodes.inc"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("zeduzuv-lookup: can't create a temporary file in"), std::string::npos) << r.err;
+  // A folder this user may not write (root may write any: not tried then).
+  MakeDirs(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  std::error_code ec;
+  const bool fLocked = !kOnWindows && !fs::create_directory(dir_ / "locked/probe", ec);
+  if (fLocked) {
+    r = Run({"--export", "binkd", "-o", "locked/nodes.inc"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Permission denied (permission: this user may not write the folder of locked/nodes.inc"),
+              std::string::npos)
+        << r.err;
+  }
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
   // -o goes with --export only.
   r = Run({"-o", "nodes.inc", "2:5020/4"});
   EXPECT_EQ(r.exitCode, 2);
