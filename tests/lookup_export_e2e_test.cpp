@@ -307,7 +307,8 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   }
 
   // A file that holds more, or less, than the export is replaced.
-  for (const std::string& old : {first + "node 9:9/9@fidonet * -\n", first.substr(0, first.size() - 1), std::string()}) {
+  for (const std::string& old :
+       {first + "node 9:9/9@fidonet * -\n", first.substr(0, first.size() - 1), std::string()}) {
     dir_.Write("nodes.inc", old);
     r = Run({"--export", "binkd", "-o", "nodes.inc"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
