@@ -246,7 +246,12 @@ int RunLookup(int argc, char** argv) {
       for (const Query& q : queries) addresses.push_back(q.text);
       exportOptions.codepage = codepage;
       exportOptions.dnsSerial = ZoneSerialOf(indexPath);
-      if (!WriteExport(idx, addresses, exportOptions, stdout)) rc = IndexTrouble(idx);
+      exportOptions.indexPath = indexPath;
+      exportOptions.retries = cRetries;
+      if (!WriteExport(idx, addresses, exportOptions, stdout, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        rc = kExitTrouble;
+      }
     }
     zdz_close(idx);
     return rc;

@@ -22,6 +22,8 @@ struct ExportOptions {
   unsigned dnsSerial = 1;          // dns: the SOA serial
   std::vector<std::string> nameServers;  // dns: the zone's NS names, the first in the SOA; none: localhost
   Codepage codepage = Codepage::Cp437;
+  std::string indexPath;  // binkd, dns: the index that the handle of WriteExport holds
+  unsigned retries = 0;   // binkd, dns: while a build holds the index, retries a second apart
 };
 
 // A root domain for --export dns: a DNS name (a trailing dot is dropped).
@@ -34,6 +36,6 @@ unsigned ZoneSerialOf(const std::string& indexPath);
 
 // Writes the export of the entries that the address queries match ("*"
 // when there is none) to pfile. False when the index cannot be read;
-// zdz_error(idx) then says why.
+// *pError then says why.
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
-                 FILE* pfile);
+                 FILE* pfile, std::string* pError);

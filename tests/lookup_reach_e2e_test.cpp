@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "zeduzuv/zeduzuv.h"
 
 namespace {
 
@@ -206,6 +207,30 @@ TEST_F(LookupReach, ExportTables) {
             "binkp://fido.gremlin.ru:24554,,\"CM,IBN,INA:fido.gremlin.ru,BEER:dark lager,U,ENC\",ENC\n"
             "2:5020/101,node,Literal,Moscow,Sysop A,-Unpublished-,300,50,2:5020/100,0,0,,,"
             "binkp://[2001:db8::5]:24554 binkp://192.0.2.5:24556,,\"IBN:[2001:db8::5],IBN:192.0.2.5:24556\",\n");
+}
+
+// With ZDZ_REACH_BINKP_ONLY a line without IBN comes back as one without
+// flags; the strings of a reach stay good after the call has let the index
+// go.
+TEST_F(LookupReach, TheCLibraryReadsAReachOfViewsIntoItsOwnStrings) {
+  zdz_index* idx = nullptr;
+  ASSERT_EQ(zdz_open((dir_ / "OUT.NDX").c_str(), 0, &idx), ZDZ_OK) << zdz_error(idx);
+  zdz_matches* m = nullptr;
+  ASSERT_EQ(zdz_find_address(idx, "2:5020/*", 0, &m), ZDZ_OK) << zdz_error(idx);
+  std::string seen;
+  for (size_t i = 0; i < zdz_count(m); ++i) {
+    const zdz_entry* e = zdz_entry_at(m, i);
+    zdz_reach r;
+    ASSERT_EQ(zdz_read_reach(idx, e, ZDZ_REACH_BINKP_ONLY | ZDZ_REACH_NO_HIERARCHY, &r), ZDZ_OK) << zdz_error(idx);
+    seen += std::to_string(e->node) + ":" + std::to_string(r.flag_count) + "," + std::to_string(r.endpoint_count);
+    for (size_t k = 0; k < r.endpoint_count; ++k) seen += std::string(" ") + r.endpoints[k].host;
+    seen += "/";
+  }
+  zdz_free_matches(m);
+  zdz_close(idx);
+  EXPECT_EQ(seen, "0:3,1 nc.example.org/100:4,2 hub.example.org hub.example.org/101:2,2 2001:db8::5 192.0.2.5/"
+                  "102:2,1 f102.n5020.z2.binkp.net/103:2,1 down.example.org/104:2,1 hold.example.org/105:0,0/"
+                  "545:4,1 fido.gremlin.ru/");
 }
 
 TEST_F(LookupReach, TheCExample) {
