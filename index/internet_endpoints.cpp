@@ -159,7 +159,8 @@ std::string_view DnsRootOfFlags(const NodeFlagViews& flags) {
 
 void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, std::string_view dnsName,
                      std::vector<EndpointView>* pEndpoints) {
-  if (hostless.empty() || dnsName.empty()) return;
+  // A root of long labels may make a name over 253 characters.
+  if (hostless.empty() || !IsHostName(dnsName)) return;
   for (const HostlessProtocol& h : hostless) AddUnique(EndpointView{h.protocol, dnsName, h.port}, pEndpoints);
   SortByProtocol(pEndpoints);
 }

@@ -57,7 +57,7 @@ struct LineEndpoints {
 void FindInternetEndpoints(const NodeFlagViews& flags, const EndpointFields& fields, LineEndpoints* pOut);
 
 // Adds the hostless protocols with host dnsName to the endpoints, keeping
-// the grouping and dropping repeats.
+// the grouping and dropping repeats; nothing when dnsName is no host name.
 void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, std::string_view dnsName,
                      std::vector<EndpointView>* pEndpoints);
 

@@ -67,7 +67,8 @@ bool IsIpv4Literal(std::string_view text) {
     const size_t dot = text.find('.', start);
     const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     unsigned v = 0;
-    if (!ParseNumber(part, 3, 255, &v)) return false;
+    const bool fLeadingZero = part.size() > 1 && part[0] == '0';
+    if (fLeadingZero || !ParseNumber(part, 3, 255, &v)) return false;
     ++cParts;
     if (dot == std::string_view::npos) break;
     if (cParts == 4) return false;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Dotted decimal, four numbers of 0 to 255: "192.0.2.1".
+// Dotted decimal, four numbers of 0 to 255 without leading zeros:
+// "192.0.2.1". "010.001.002.003" is none: resolvers would read its parts as
+// octal (8.1.2.3), so the text would not say which address it means.
 bool IsIpv4Literal(std::string_view text);
 // Eight groups of up to four hex digits, "::" once for a run of zero groups,
 // the last two groups may be written as IPv4: "2001:db8::1", "::ffff:192.0.2.1".

@@ -209,6 +209,41 @@ TEST_F(LookupReach, ExportTables) {
             "binkp://[2001:db8::5]:24554 binkp://192.0.2.5:24556,,\"IBN:[2001:db8::5],IBN:192.0.2.5:24556\",\n");
 }
 
+// Fields that are no host name, IPv4 literal or IPv6 literal reach no
+// export: an address with leading zeros (resolvers read 010.001.002.003 as
+// 8.1.2.3), a name with a separator of binkd's or BIND's, a DNS name made
+// longer than 253 characters by a root of long labels.
+TEST_F(LookupReach, FieldsThatAreNoHostReachNoExport) {
+  const std::string label(62, 'a');  // a root of 251 characters, "f0.n7.z3." before it
+  const std::string longRoot = label + "." + label + "." + label + "." + label;
+  dir_.Write("HOSTILE.LST", "Host,7,Net,Here,NC,-Unpublished-,300,IBN,IRD:" + longRoot + "\r\n"
+                            ",1,Zeros,Here,S,-Unpublished-,300,IBN:010.001.002.003\r\n"
+                            ",2,Phone,Here,S,000-010-001-002-003,300,IBN\r\n"
+                            ",3,010.1.2.3,Here,S,-Unpublished-,300,IBN\r\n"
+                            ",4,Semicolon,Here,S,-Unpublished-,300,IBN,INA:a;b.example.org\r\n"
+                            ",5,Quote,Here,S,-Unpublished-,300,IBN:\"q.example.org\",ITN:#t.example.org\r\n"
+                            ",6,Good,Here,S,-Unpublished-,300,IBN:good.example.org\r\n");
+  dir_.Write("HOSTILE.CFG", "NODEINDEX HOSTILE.NDX\nNODELIST HOSTILE.LST 3\n");
+  ASSERT_EQ(RunZeduzuv(dir_, {"/F", "/CHOSTILE.CFG"}).exitCode, 0);
+  RunResult r = Run({"-I", "HOSTILE.NDX", "--export", "binkd"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "node 3:7/0@fidonet * -\n"
+            "node 3:7/1@fidonet * -\n"
+            "node 3:7/2@fidonet * -\n"
+            "node 3:7/3@fidonet * -\n"
+            "node 3:7/4@fidonet * -\n"
+            "node 3:7/5@fidonet * -\n"
+            "node 3:7/6@fidonet good.example.org -\n");
+  r = Run({"-I", "HOSTILE.NDX", "--export", "dns", "binkp.net"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(r.out.find("@ IN NS localhost.\n")),
+            "@ IN NS localhost.\nf6.n7.z3 IN CNAME good.example.org.\n");
+  r = Run({"-I", "HOSTILE.NDX", "--export", "json"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(CountOf(r.out, "\"internet\":[]"), 6u) << r.out;
+}
+
 // With ZDZ_REACH_BINKP_ONLY a line without IBN comes back as one without
 // flags; the strings of a reach stay good after the call has let the index
 // go.

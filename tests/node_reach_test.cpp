@@ -135,6 +135,10 @@ TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
       {"port 0 is left out", kHead + "IBN:a.example.org:0", {"binkp a.example.org 24554"}},
       {"a bad host falls back to INA", kHead + "IBN:bad_host!,INA:a.example.org", {"binkp a.example.org 24554"}},
       {"a host of a 64-character label is no host", kHead + "IBN:" + std::string(64, 'a') + ".org", {}},
+      {"an address with leading zeros is no address", kHead + "IBN:010.001.002.003", {}},
+      {"nor in the phone", ",1,Node,Here,Sysop,000-010-001-002-003,300,IBN", {}},
+      {"nor as the system name", ",17,010.1.2.3,Here,Sysop,-Unpublished-,300,IBN", {}},
+      {"nor inside IPv6", kHead + "IBN:[::ffff:010.1.2.3]", {}},
       {"more protocol flags than the decoder keeps at once",
        kHead + "ITN,IBN:a1.example.org,IBN:a2.example.org,IBN:a3.example.org,IBN:a4.example.org,IBN:a5.example.org,"
                "IBN:a6.example.org,IBN:a7.example.org,IBN:a8.example.org,INA:t.example.org",
@@ -166,6 +170,17 @@ TEST(NodeReach, TheDnsNameStandsInForAMissingHost) {
   EXPECT_EQ(DnsRootOfFlags(flags), "");
   // A line with a host of its own needs no root.
   EXPECT_EQ(Decode(kHead + "IBN:a.example.org,IRD:binkp.net").dnsRoot, "");
+  // A root that is a name, but makes the node's name longer than 253
+  // characters, gives no host.
+  const std::string label(60, 'a');
+  const std::string longRoot = label + "." + label + "." + label + "." + label;
+  ASSERT_TRUE(IsHostName(longRoot));
+  const std::string longLine = kHead + "IBN,IRD:" + longRoot;
+  r = Decode(longLine);
+  EXPECT_EQ(r.dnsRoot, longRoot);
+  const std::string longName = DnsNodeName(NetAddr{2, 5020, 545, 0}, r.dnsRoot);
+  AddDnsEndpoints(r.endpoints.hostless, longName, &r.endpoints.endpoints);
+  EXPECT_TRUE(r.endpoints.endpoints.empty()) << longName.size();
 }
 
 TEST(NodeReach, OnlineTimesAndEmail) {
@@ -216,6 +231,57 @@ TEST(NodeReach, DamagedLinesGiveWhatCanBeDecoded) {
   EXPECT_EQ(WaysOf(kHead + "IBN:[::1"), std::vector<std::string>{});
 }
 
+// What a flag's value gives as host: only a host name, an IPv4 literal or
+// an IPv6 literal; no part of anything else, whatever it holds.
+TEST(InternetHost, OnlySoundHostsAreHosts) {
+  struct Row {
+    std::string value;
+    std::string host;  // empty: none
+  };
+  const Row rows[] = {
+      {"fido.gremlin.ru", "fido.gremlin.ru"},
+      {"fido.gremlin.ru.:24555", "fido.gremlin.ru"},
+      {"localhost", "localhost"},
+      {"192.0.2.1", "192.0.2.1"},
+      {"0.0.0.0", "0.0.0.0"},
+      {"[2001:db8::1]:24555", "2001:db8::1"},
+      {"2001:db8::1", "2001:db8::1"},
+      {std::string(63, 'a') + ".org", std::string(63, 'a') + ".org"},
+      {"010.001.002.003", ""},  // resolvers read 8.1.2.3
+      {"192.0.2.01", ""},
+      {"00.0.0.0", ""},
+      {"[::ffff:192.0.2.010]", ""},
+      {"a b.org", ""},
+      {"a\tb.org", ""},
+      {"bbs.example.org\r\nsysname", ""},
+      {"a\x1b[31m.org", ""},
+      {"\"a.org\"", ""},
+      {"a.org;", ""},
+      {"a;b.org", ""},
+      {"a#b.org", ""},
+      {"#a.org", ""},
+      {"a.org:24554;inbound", "a.org"},  // the port is none
+      {"a/b.org", ""},
+      {"a\\b.org", ""},
+      {"a_b.org", ""},
+      {"a\xe9.org", ""},
+      {std::string(64, 'a') + ".org", ""},
+      {std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(62, 'd'),
+       ""},  // 254 characters
+      {"[2001:db8::1 ]", ""},
+      {"[2001:db8::1%eth0]", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(ParseHostPortView(row.value).host, row.host);
+  }
+  // The longest name: 253 characters.
+  const std::string longest =
+      std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(61, 'd');
+  ASSERT_EQ(longest.size(), 253u);
+  EXPECT_EQ(ParseHostPortView(longest).host, longest);
+}
+
 TEST(InternetHost, Literals) {
   for (const char* yes : {"::", "::1", "2001:db8::1", "1:2:3:4:5:6:7:8", "::ffff:192.0.2.1", "fe80::"}) {
     EXPECT_TRUE(IsIpv6Literal(yes)) << yes;
@@ -242,6 +308,7 @@ TEST(InternetHost, Literals) {
   char buffer[16];
   EXPECT_EQ(Ipv4OfPhone("000-10-0-0-1", buffer), "10.0.0.1");
   EXPECT_EQ(Ipv4OfPhone("000-10-0-0-256", buffer), "");
+  EXPECT_EQ(Ipv4OfPhone("000-010-0-0-1", buffer), "");
   EXPECT_EQ(Ipv4OfPhone("7-095-555-1234", buffer), "");
 }
 
