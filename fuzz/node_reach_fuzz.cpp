@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy: ASan catches any read past the line.
   const std::string line(reinterpret_cast<const char*>(data), size);
   NodeEndpoints r;
-  DecodeNodeEndpoints(line, &r);
+  DecodeNodeEndpoints(line, "", &r);
   for (const EndpointView& e : r.endpoints.endpoints) {
     if (e.port == 0 || !IsSoundHost(e.host)) std::abort();
   }
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A second decode into the same object (reused storage) gives what a
   // fresh one gives.
   NodeEndpoints fresh;
-  DecodeNodeEndpoints(line, &fresh);
-  DecodeNodeEndpoints(line, &r);
+  DecodeNodeEndpoints(line, "", &fresh);
+  DecodeNodeEndpoints(line, "", &r);
   if (r.flags.flags != fresh.flags.flags || r.flags.userFlags != fresh.flags.userFlags ||
       r.endpoints.endpoints.size() != fresh.endpoints.endpoints.size() || r.dnsRoot != fresh.dnsRoot) {
     std::abort();

@@ -95,8 +95,7 @@ bool EntryReachReader::Read(IndexReader& reader, size_t iDesc, const NodeEntry& 
                             EntryReach* pOut, std::string_view onlyWithFlag) {
   std::string_view line;
   if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
-  if (!onlyWithFlag.empty() && !MayHoldFlag(line, onlyWithFlag)) line = std::string_view();
-  DecodeNodeEndpoints(line, &pOut->reach);
+  DecodeNodeEndpoints(line, onlyWithFlag, &pOut->reach);
   pOut->hasHierarchy = fHierarchy;
   pOut->hierarchy = NodeHierarchy{};
   const std::vector<HostlessProtocol>& hostless = pOut->reach.endpoints.hostless;

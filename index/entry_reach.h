@@ -28,7 +28,7 @@ class EntryReachReader {
   // entry's DNS name under the root domain that its own line, its Host,
   // Region or Zone line names, nearest first (found through the hierarchy
   // only when some flag needs it). A point's hierarchy is its boss node's.
-  // With onlyWithFlag, a line that cannot hold a flag of that name
+  // With onlyWithFlag, a line whose flags cannot hold a flag of that name
   // (MayHoldFlag) is not decoded: *pOut is left as for an empty line.
   // False when a line cannot be read; reader.Error() then says why.
   // The decoded reach is views (DecodeNodeEndpoints): good until the next

@@ -37,8 +37,9 @@ LineParts PartsOf(std::string_view line) {
 
 }  // namespace
 
-void DecodeNodeEndpoints(std::string_view line, NodeEndpoints* pOut) {
-  const LineParts parts = PartsOf(line);
+void DecodeNodeEndpoints(std::string_view line, std::string_view onlyWithFlag, NodeEndpoints* pOut) {
+  LineParts parts = PartsOf(line);
+  if (!MayHoldFlag(parts.flags, onlyWithFlag)) parts = LineParts{};
   SplitNodeFlags(parts.flags, &pOut->flags);
   FindInternetEndpoints(pOut->flags, parts.fields, &pOut->endpoints);
   pOut->dnsRoot = pOut->endpoints.hostless.empty() ? std::string_view() : DnsRootOfFlags(pOut->flags);

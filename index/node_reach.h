@@ -20,5 +20,7 @@ struct NodeEndpoints {
 
 // Decodes a nodelist line as stored (fields at commas, the flags from the
 // eighth field on). Nothing in the line is an error: what cannot be read is
-// left out. *pOut is reused: its vectors are cleared and refilled.
-void DecodeNodeEndpoints(std::string_view line, NodeEndpoints* pOut);
+// left out. With onlyWithFlag, flags that cannot hold a flag of that name
+// (MayHoldFlag) are not decoded: the result is that of an empty line. *pOut
+// is reused: its vectors are cleared and refilled.
+void DecodeNodeEndpoints(std::string_view line, std::string_view onlyWithFlag, NodeEndpoints* pOut);

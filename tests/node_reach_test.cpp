@@ -28,13 +28,13 @@ std::vector<std::string> Ways(const std::vector<EndpointView>& endpoints) {
 // address is a view of the object itself: WaysOf decodes in place.)
 NodeEndpoints Decode(const std::string& line) {
   NodeEndpoints r;
-  DecodeNodeEndpoints(line, &r);
+  DecodeNodeEndpoints(line, "", &r);
   return r;
 }
 
 std::vector<std::string> WaysOf(const std::string& line) {
   NodeEndpoints r;
-  DecodeNodeEndpoints(line, &r);
+  DecodeNodeEndpoints(line, "", &r);
   return Ways(r.endpoints.endpoints);
 }
 
@@ -88,6 +88,16 @@ TEST(NodeReach, TheQuickFlagTestMissesNoFlag) {
   EXPECT_TRUE(MayHoldFlag("IBN", "ibn"));
   EXPECT_FALSE(MayHoldFlag("IB", "IBN"));
   EXPECT_TRUE(MayHoldFlag("anything", ""));
+  // With a flag asked for, a line whose flags cannot hold it is decoded as
+  // an empty line, whatever its other fields hold.
+  const std::string sina = ",1,Ibn_Sina_BBS,Cairo,A_B,000-192-0-2-7,300,CM,ITN";
+  NodeEndpoints r;
+  DecodeNodeEndpoints(sina, "IBN", &r);
+  EXPECT_TRUE(r.flags.flags.empty());
+  EXPECT_TRUE(r.endpoints.endpoints.empty());
+  DecodeNodeEndpoints(sina, "", &r);
+  EXPECT_EQ(r.flags.flags.size(), 2u);
+  EXPECT_EQ(Ways(r.endpoints.endpoints), std::vector<std::string>{"telnet 192.0.2.7 23"});
 }
 
 TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
