@@ -13,15 +13,22 @@
 #include "apply/nodelist_header.h"
 #include "apply/path_separators.h"
 #include "apply/text_lines.h"
-#include "util/page_buffer.h"
-#include "util/platform/safe_replace.h"
 #include "util/replace_file_safely.h"
 
 namespace {
 
 // The text of a failed file operation; a file that was gone before it could
-// be removed leaves no error code.
+// be removed leaves no error code. Whether this user may not change the
+// folder or another program holds the file is said in words, since the
+// system's own text ("Permission denied") is used for both on some systems.
 std::string ErrorText(const std::error_code& ec) {
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+      ec == std::errc::read_only_file_system) {
+    return ec.message() + " (this user may not change files in that folder: a permission, not a lock)";
+  }
+  if (ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy) {
+    return ec.message() + " (another program holds the file)";
+  }
   return (ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)).message();
 }
 
@@ -132,6 +139,13 @@ class ListCrcCheck : public ReplaceCheck {
 std::string NameOf(const std::string& path) {
   size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The header of a first line; a line far longer than any nodelist's first
+// line (a file of one long line) has none, and is not searched for one.
+NodelistHeader HeaderOf(std::string_view first_line) {
+  constexpr size_t kMaxFirstLine = 4096;
+  return ParseNodelistHeader(first_line.size() > kMaxFirstLine ? std::string_view() : first_line);
 }
 
 // True for content that is no text: a NUL byte, or the mark of an ar archive
@@ -254,7 +268,7 @@ void SeriesUpdate::TakeText(size_t index, const std::string& label, const std::s
       return;
     }
     const std::string_view base = NodediffBaseLine(content);
-    if (ParseNodelistHeader(base).day_number <= 0 && series_.FindByFirstLine(base) == nullptr) {
+    if (HeaderOf(base).day_number <= 0 && series_.FindByFirstLine(base) == nullptr) {
       Bad(index, label + " is not a usable nodediff: its first line is no nodelist's first line");
       return;
     }
@@ -262,13 +276,12 @@ void SeriesUpdate::TakeText(size_t index, const std::string& label, const std::s
     ++source.items;
     return;
   }
-  std::string first_line(FirstLine(content));
-  NodelistHeader header = ParseNodelistHeader(first_line);
+  NodelistHeader header = HeaderOf(FirstLine(content));
   std::string_view text = TextBeforeCtrlZ(content);
   bool has_body = text.find('\n') != std::string_view::npos && text.find('\n') + 1 < text.size();
   if (header.day_number > 0 && header.has_date && has_body) {
     if (named || StemOf(name) == Upper(series_.BaseName())) {
-      lists_.push_back({index, label, ordinal, first_line, header});
+      lists_.push_back({index, label, ordinal, std::string(FirstLine(content)), header});
       ++source.items;
     } else {
       source.foreign.push_back(label);
@@ -289,7 +302,7 @@ void SeriesUpdate::ReadSource(size_t index) {
     // A text: a diff or a list of its own. Plain lists in the series' folder
     // are the series itself and are not read as sources.
     std::string_view first = FirstLine(content);
-    if (MeantAsNodediff(content) || ParseNodelistHeader(first).day_number > 0) {
+    if (MeantAsNodediff(content) || HeaderOf(first).day_number > 0) {
       TakeText(index, source.name, source.name, content, kWholeFile, true);
       return;
     }
@@ -495,82 +508,39 @@ void SeriesUpdate::ApplyChain() {
   }
 }
 
-// The old list is read a part at a time and the new list written as the
-// diff makes it, so that the disk starts on the new list while the old one
-// is still being read; the CRC is checked on the written file before the
-// rename, as for any list.
+// The old list is read whole, the diff applied to it in memory (the new
+// list in parts that lie in the old list and in the diff) and the new list
+// written once; its CRC is checked on the written file before the rename,
+// as for any list.
 bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
-  constexpr size_t kReadPart = 256 * 1024;
-  constexpr size_t kWritePart = 256 * 1024;  // bytes made before they are handed on
   const std::string what = diff.label + " applied to " + current.name;
-  // A diff that does not give a good list is set aside; the temporary file,
-  // if begun, goes with the replacement.
+  // A diff that does not give a good list is set aside.
   auto bad = [this, &diff](const std::string& message) {
     Bad(diff.source, message + "; nothing written");
     return false;
   };
-  auto fail = [this, &diff](const std::string& message) {
-    report_.Error(message + "; nothing written");
-    sources_[diff.source].failed = true;
-    return false;
-  };
   std::string diff_text;
   if (!LoadText(diff.source, diff.ordinal, diff.label, diff.base_line, true, &diff_text)) return false;
-  std::string error;
-  FileContentReader reader;
-  PageBuffer old_list;
-  if (!reader.Open(current.path, kMaxBytes, &error)) {
+  std::string old_list, error;
+  if (!ReadFileContent(current.path, kMaxBytes, &old_list, &error)) {
     report_.Error(error);
     return false;
   }
-  if (!old_list.Reserve(reader.Size())) {
-    report_.Error("not enough memory to read " + current.path);
-    return false;
-  }
-  NodediffStream stream(diff_text);
-  SafeReplacement replacement;
-  std::string path;
-  NodelistHeader header;  // of the new list, once its first line is made
-  size_t written = 0;     // parts handed to the replacement
-  size_t counted = 0;     // parts counted into cbReady
-  size_t cbReady = 0;     // bytes of the ready parts not handed on yet
-  while (!stream.Done()) {
-    if (!reader.ReadMore(old_list.Data(), kReadPart, &error)) {
-      report_.Error(error);
-      return false;
-    }
-    if (!stream.Feed(std::string_view(old_list.Data(), reader.Done()), reader.Complete())) {
-      return bad(diff.label + " does not fit " + current.name + ": " + stream.Error());
-    }
-    if (reader.Complete() && !stream.Done()) {  // a complete list always ends the diff one way or the other
-      return bad(diff.label + " does not fit " + current.name);
-    }
-    if (path.empty()) {
-      // The target's name comes from the new list's first line.
-      std::string first_line;
-      if (!stream.FirstLine(&first_line)) continue;
-      header = ParseNodelistHeader(first_line);
-      if (header.day_number <= 0 || header.crc < 0) {
-        return bad(what + " gives a first line without a day number or a CRC");
-      }
-      path = series_.PathFor(header.day_number);
-      std::string why;
-      if (!NewListAllowed(header, path, &why)) return bad(what + " gives a list that is not taken: " + why);
-      if (!replacement.Begin(path.c_str(), &error)) return fail(what + ": " + error);
-    }
-    const std::vector<std::string_view>& parts = stream.Parts();
-    for (; counted < parts.size(); ++counted) cbReady += parts[counted].size();
-    if (cbReady >= kWritePart || stream.Done()) {
-      if (!replacement.Write(parts.data() + written, counted - written, &error)) return fail(what + ": " + error);
-      written = counted;
-      cbReady = 0;
-    }
-  }
+  const NodediffResult result = ApplyNodediff(old_list, diff_text);
+  if (!result.ok) return bad(diff.label + " does not fit " + current.name + ": " + result.error);
+  const std::string first_line = result.FirstLine();
+  const NodelistHeader header = ParseNodelistHeader(first_line);
+  if (header.day_number <= 0 || header.crc < 0) return bad(what + " gives a first line without a day number or a CRC");
+  const std::string path = series_.PathFor(header.day_number);
+  std::string why;
+  if (!NewListAllowed(header, path, &why)) return bad(what + " gives a list that is not taken: " + why);
   ListCrcCheck check(header.crc);
-  if (!replacement.Commit(&check, &error)) {
+  if (!ReplaceFileSafely(path.c_str(), result.parts, &check, &error)) {
     // What was written is read back: a CRC that does not match is the diff's.
-    if (error.rfind("CRC mismatch", 0) == 0) return bad(what + ": " + error);
-    return fail(what + ": " + error);
+    if (error.find("CRC mismatch") != std::string::npos) return bad(what + ": " + error);
+    report_.Error(what + ": " + error + "; nothing written");
+    sources_[diff.source].failed = true;
+    return false;
   }
   made_new_ = true;
   if (!StampAsNewest(path)) sources_[diff.source].failed = true;

@@ -13,8 +13,8 @@ const char kUsage[] =
     "Usage: zeduzuv-lookup [-I INDEX] [-C CONFIG] [--raw | --json] [--boss] [--exists] QUERY...\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --name \"SYSOP NAME\" | --search TEXT\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --connect ADDRESS\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [QUERY...]\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [--name-server HOST]... [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [-o FILE] [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [--name-server HOST]... [-o FILE] [QUERY...]\n"
     "\n"
     "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
     "nodelist entries, one line each.\n"
@@ -40,6 +40,9 @@ const char kUsage[] =
     "      --export json|csv   every entry with its decoded fields\n"
     "      --domain NAME    the domain of the binkd node lines (default fidonet)\n"
     "      --name-server HOST  a name server of the DNS zone (repeatable; default localhost)\n"
+    "  -o, --output FILE    the export replaces FILE: written beside it, synced and\n"
+    "                       renamed over it; FILE is left untouched (exit 3) when it\n"
+    "                       already holds the same export, and as it was on failure\n"
     "  -I, --index FILE     the index file (default extension .NDX)\n"
     "  -C, --config FILE    the configuration whose NODEINDEX names the index\n"
     "  -w, --wait N         while a build holds the index, retry N times a second apart (default 5)\n"
@@ -58,9 +61,11 @@ const char kUsage[] =
     "is an address or a DNS name, else the node's name under the DNS root that its\n"
     "own, Host, Region or Zone line gives (IRD, DOn user flag).\n"
     "\n"
-    "Exit status: 0 when every query matched, 1 when some query matched nothing,\n"
-    "2 for a usage error or an index that cannot be used (busy, incomplete,\n"
-    "damaged, or out of date with its nodelists).\n";
+    "Exit status: 0 when every query matched, 1 when some query matched nothing\n"
+    "or the output could not be written (the reason on standard error), 2 for a\n"
+    "usage error or an index that cannot be used (busy, incomplete, damaged, or\n"
+    "out of date with its nodelists), 3 when -o FILE already held the export\n"
+    "(nothing new).\n";
 
 OptionsVerdict Wrong(const std::string& text, std::string* pError) {
   *pError = text;
@@ -83,6 +88,7 @@ OptionsVerdict CheckTogether(bool fRaw, bool fJson, bool fDomain, LookupOptions*
                      " goes with none of --raw, --json, --exists, --boss",
                  pError);
   }
+  if (o->pszOutput != nullptr && !o->fExport) return Wrong("--output goes with --export", pError);
   if (o->pszConnect != nullptr && (o->fExport || !o->queries.empty())) {
     return Wrong("--connect takes one address and no other query", pError);
   }
@@ -126,6 +132,7 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
       {"export", required_argument, nullptr, kOptExport},
       {"domain", required_argument, nullptr, kOptDomain},
       {"name-server", required_argument, nullptr, kOptNameServer},
+      {"output", required_argument, nullptr, 'o'},
       {nullptr, 0, nullptr, 0},
   };
   LookupOptions& o = *pOptions;
@@ -136,7 +143,7 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
   optind = 1;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, ":I:C:rjben:s:w:hVc:", kOptions, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, ":I:C:rjben:s:w:hVc:o:", kOptions, nullptr)) != -1) {
     switch (opt) {
       case 'I': o.pszIndex = optarg; break;
       case 'C': o.pszConfig = optarg; break;
@@ -161,6 +168,10 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
         break;
       }
       case 'c': o.pszConnect = optarg; break;
+      case 'o':
+        if (optarg[0] == '\0') return Wrong("empty --output file name", pError);
+        o.pszOutput = optarg;
+        break;
       case kOptExport:
         if (!ExportKindByName(optarg, &x.kind)) {
           return Wrong(std::string("unknown export format: '") + optarg + "' (binkd, dns, json or csv)", pError);

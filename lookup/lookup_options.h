@@ -28,6 +28,7 @@ struct LookupOptions {
   const char* pszConnect = nullptr; // --connect
   bool fExport = false;             // --export: exportOptions says which
   ExportOptions exportOptions;
+  const char* pszOutput = nullptr;  // -o: the file the export replaces
 };
 
 // What the command line asks the run to do.

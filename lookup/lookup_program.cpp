@@ -9,12 +9,15 @@
 #include "lookup/lookup_options.h"
 #include "lookup/node_connect.h"
 #include "lookup/node_export.h"
+#include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 namespace {
 
 constexpr const char* kProgram = "zeduzuv-lookup";
-constexpr int kExitFound = 0, kExitMissing = 1, kExitTrouble = 2;
+constexpr int kExitFound = 0, kExitMissing = 1, kExitTrouble = 2, kExitNothingNew = 3;
+// A write that failed: the output is not what it should be.
+constexpr int kExitWriteFailed = 1;
 
 int UsageError(const std::string& text) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, text.c_str(), kProgram);
@@ -26,9 +29,9 @@ int IndexTrouble(const zdz_index* idx) {
   return kExitTrouble;
 }
 
-int RunConnect(zdz_index* idx, const LookupOptions& o) {
+int RunConnect(zdz_index* idx, const LookupOptions& o, RunOutput* pOut) {
   std::string message;
-  const ConnectResult result = WriteConnect(idx, o.pszConnect, stdout, &message);
+  const ConnectResult result = WriteConnect(idx, o.pszConnect, pOut, &message);
   if (result == ConnectResult::Trouble) return IndexTrouble(idx);
   if (result == ConnectResult::NoWay) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -37,13 +40,36 @@ int RunConnect(zdz_index* idx, const LookupOptions& o) {
   return kExitFound;
 }
 
-int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions& o) {
+int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions& o, RunOutput* pOut) {
   std::vector<std::string> addresses;
   for (const Query& q : o.queries) addresses.push_back(q.text);
   ExportOptions exportOptions = o.exportOptions;
-  exportOptions.dnsSerial = ZoneSerialOf(indexPath);
-  if (!WriteExport(idx, addresses, exportOptions, stdout)) return IndexTrouble(idx);
-  return kExitFound;
+  if (exportOptions.kind == ExportKind::Dns && !ZoneSerialOf(indexPath, &exportOptions.dnsSerial)) {
+    std::fprintf(stderr, "%s: can't read the time of %s for the zone's serial\n", kProgram, indexPath.c_str());
+    return kExitTrouble;
+  }
+  if (exportOptions.kind == ExportKind::Csv) pOut->KeepLineEnds();
+  std::vector<std::string> warnings;
+  const bool fRead = WriteExport(idx, addresses, exportOptions, pOut, &warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "%s: warning: %s\n", kProgram, w.c_str());
+  return fRead ? kExitFound : IndexTrouble(idx);
+}
+
+// The output finished: a failed write or flush turns any status into a
+// failure, a file that already held the export into "nothing new".
+int FinishOutput(RunOutput* pOut, int rc) {
+  if (rc == kExitTrouble) {
+    pOut->Abandon();
+    return rc;
+  }
+  std::string error;
+  switch (pOut->Finish(&error)) {
+    case RunOutput::Result::Written: return rc;
+    case RunOutput::Result::Unchanged: return rc == kExitFound ? kExitNothingNew : rc;
+    case RunOutput::Result::Failed: break;
+  }
+  std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+  return kExitWriteFailed;
 }
 
 // The look-ups: each query's entries into *pFound.
@@ -90,10 +116,15 @@ int FindQueries(zdz_index* idx, const LookupOptions& o, std::vector<FoundEntry>*
 int RunLookup(int argc, char** argv) {
   LookupOptions options;
   std::string error;
+  RunOutput output;
   switch (ReadLookupOptions(argc, argv, &options, &error)) {
     case OptionsVerdict::Run: break;
-    case OptionsVerdict::Help: std::fputs(LookupUsage(), stdout); return kExitFound;
-    case OptionsVerdict::Version: std::printf("%s %s\n", kProgram, ZEDUZUV_VERSION); return kExitFound;
+    case OptionsVerdict::Help:
+      output.Write(LookupUsage());
+      return FinishOutput(&output, kExitFound);
+    case OptionsVerdict::Version:
+      output.Write(std::string(kProgram) + " " + ZEDUZUV_VERSION + "\n");
+      return FinishOutput(&output, kExitFound);
     case OptionsVerdict::Wrong: return UsageError(error);
   }
 
@@ -101,24 +132,31 @@ int RunLookup(int argc, char** argv) {
   if (!LocateLookupIndex(options.pszIndex, options.pszConfig, options.pszArgv0, &indexPath, &error)) {
     return UsageError(error);
   }
-  // The index is held for the whole (short) run: one open for every query.
+  // The file is made beside the one it replaces before the index is read:
+  // a folder the user may not write fails at once.
+  if (options.pszOutput != nullptr && !output.OpenFile(options.pszOutput, &error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitWriteFailed;
+  }
+  // The index is held while it is read: one open for every query. It is
+  // let go before the output is finished (a slow reader of the output, or
+  // the sync of a file, keeps no build waiting).
   zdz_index* idx = nullptr;
   int rc = kExitFound;
+  std::vector<FoundEntry> found;
   if (zdz_open(indexPath.c_str(), options.cRetries, &idx) != ZDZ_OK || zdz_hold(idx) != ZDZ_OK) {
     rc = IndexTrouble(idx);
   } else if (options.pszConnect != nullptr) {
-    rc = RunConnect(idx, options);
+    rc = RunConnect(idx, options, &output);
   } else if (options.fExport) {
-    rc = RunExport(idx, indexPath, options);
+    rc = RunExport(idx, indexPath, options, &output);
   } else {
-    // The index is let go before the entries are written: a slow reader of
-    // the output does not keep a build waiting.
-    std::vector<FoundEntry> found;
     rc = FindQueries(idx, options, &found);
-    zdz_close(idx);
-    if (rc != kExitTrouble && !options.fExists) WriteEntries(found, options.format, options.codepage, stdout);
-    return rc;
   }
   zdz_close(idx);
-  return rc;
+  const bool fLookups = options.pszConnect == nullptr && !options.fExport;
+  if (fLookups && rc != kExitTrouble && !options.fExists) {
+    WriteEntries(found, options.format, options.codepage, &output);
+  }
+  return FinishOutput(&output, rc);
 }

@@ -1,11 +1,10 @@
 // zeduzuv-apply run as a user runs it, in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <signal.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
