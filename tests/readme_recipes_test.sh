@@ -60,14 +60,17 @@ touch -d '2019-12-13 05:00:00' "$root/var/spool/fido/points24.lst"
 cp "$source/examples/nodediff.354" "$work/NODEDIFF.354"
 (cd "$work" && zip -q "$root/var/spool/fido/in/NODEDIFF.Z54" NODEDIFF.354)
 
-# The programs the recipes call besides ours: rndc only says it was called.
+# The programs the recipes call besides ours (a reload, a restart) only say
+# that they were called.
 mkdir "$work/stubs"
-cat >"$work/stubs/rndc" <<STUB
+for tool in rndc systemctl; do
+  cat >"$work/stubs/$tool" <<STUB
 #!/bin/sh
-echo "rndc \$*" >>"$work/rndc.calls"
+echo "$tool \$*" >>"$work/reload.calls"
 STUB
-chmod +x "$work/stubs/rndc"
-: >"$work/rndc.calls"
+  chmod +x "$work/stubs/$tool"
+done
+: >"$work/reload.calls"
 PATH="$work/stubs:$bindir:$PATH"
 export PATH
 
@@ -158,13 +161,13 @@ $(cat "$work/session.out")"
       ;;
     crontab)
       run_crontab "$block" 1
-      calls=$(wc -l <"$work/rndc.calls")
+      calls=$(wc -l <"$work/reload.calls")
       snapshot >"$work/before"
       run_crontab "$block" 2
       snapshot >"$work/after"
       diff "$work/before" "$work/after" >"$work/changed" || fail "files changed the week after, when nothing came:
 $(cat "$work/changed")"
-      [ "$(wc -l <"$work/rndc.calls")" -eq "$calls" ] || fail "rndc called when nothing changed: $(cat "$work/rndc.calls")"
+      [ "$(wc -l <"$work/reload.calls")" -eq "$calls" ] || fail "a reload or restart when nothing changed: $(cat "$work/reload.calls")"
       ;;
     log)
       log=$(printf '%s\n' "$argument" | paths)
@@ -175,11 +178,13 @@ $(cat "$work/changed")"
   esac
 done
 
-# What the exports made: binkd node lines, a zone that loads, one reload.
+# What the exports made: binkd node lines, a zone that loads, one restart of
+# binkd and one reload of the zone.
 if [ $has_output = yes ]; then
   grep -q '^node 1:104/3@fidonet driftwood.example.org' "$root/etc/binkd/nodelist.inc" ||
     fail "no node line for 1:104/3 in nodelist.inc: $(head -n 5 "$root/etc/binkd/nodelist.inc")"
-  [ "$(cat "$work/rndc.calls")" = "rndc reload fidonet.example.net" ] || fail "rndc calls: $(cat "$work/rndc.calls")"
+  [ "$(cat "$work/reload.calls")" = "systemctl restart binkd
+rndc reload fidonet.example.net" ] || fail "reloads and restarts: $(cat "$work/reload.calls")"
   if command -v named-checkzone >/dev/null 2>&1; then
     named-checkzone -q fidonet.example.net "$root/var/lib/bind/db.fidonet.example.net" ||
       fail "the zone does not load: $(named-checkzone fidonet.example.net "$root/var/lib/bind/db.fidonet.example.net")"
