@@ -9,6 +9,7 @@
 
 #include "lookup/codepage.h"
 #include "lookup/entry_output.h"
+#include "lookup/export_html.h"
 #include "lookup/index_location.h"
 #include "lookup/node_connect.h"
 #include "lookup/node_export.h"
@@ -26,6 +27,8 @@ const char kUsage[] =
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --connect ADDRESS\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [QUERY...]\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [--name-server HOST]... [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export html [--title TEXT] [--since OLDLIST] [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export changes --since OLDLIST [QUERY...]\n"
     "\n"
     "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
     "nodelist entries, one line each.\n"
@@ -43,12 +46,19 @@ const char kUsage[] =
     "  -e, --exists         print nothing; only the exit status answers\n"
     "  -r, --raw            print each nodelist line exactly as stored\n"
     "  -j, --json           print one JSON object per line, with the flags decoded\n"
-    "      --codepage CP    code page of the nodelists for --json: cp437 (default) or cp866\n"
+    "      --codepage CP    code page of the nodelists for --json and the exports: cp437\n"
+    "                       (default) or cp866\n"
     "  -c, --connect ADDR   the ways to reach ADDR over the internet, best first:\n"
     "                       PROTOCOL HOST PORT a line; exit 1 when it has none\n"
     "      --export binkd   binkd node lines of the nodes with binkp, neither Down nor Hold\n"
     "      --export dns ROOT   a BIND zone of their names fN.nN.zN.ROOT\n"
     "      --export json|csv   every entry with its decoded fields\n"
+    "      --export html    one web page of the entries: search, browse, each node's\n"
+    "                       fields and ways to reach it; works offline\n"
+    "      --export changes --since OLDLIST   what changed since an earlier issue\n"
+    "                       of the list: one line per entry added, removed or changed\n"
+    "      --title TEXT     the page's title (default: the list's first line)\n"
+    "      --since OLDLIST  the page also shows the changes since OLDLIST\n"
     "      --domain NAME    the domain of the binkd node lines (default fidonet)\n"
     "      --name-server HOST  a name server of the DNS zone (repeatable; default localhost)\n"
     "  -I, --index FILE     the index file (default extension .NDX)\n"
@@ -93,7 +103,7 @@ int IndexTrouble(const zdz_index* idx) {
 }  // namespace
 
 int RunLookup(int argc, char** argv) {
-  enum { kOptCodepage = 1000, kOptExport, kOptDomain, kOptNameServer };
+  enum { kOptCodepage = 1000, kOptExport, kOptDomain, kOptNameServer, kOptTitle, kOptSince };
   static const option kOptions[] = {
       {"index", required_argument, nullptr, 'I'},  {"config", required_argument, nullptr, 'C'},
       {"raw", no_argument, nullptr, 'r'},          {"json", no_argument, nullptr, 'j'},
@@ -105,6 +115,8 @@ int RunLookup(int argc, char** argv) {
       {"export", required_argument, nullptr, kOptExport},
       {"domain", required_argument, nullptr, kOptDomain},
       {"name-server", required_argument, nullptr, kOptNameServer},
+      {"title", required_argument, nullptr, kOptTitle},
+      {"since", required_argument, nullptr, kOptSince},
       {nullptr, 0, nullptr, 0},
   };
   const char* pszIndex = nullptr;
@@ -117,6 +129,8 @@ int RunLookup(int argc, char** argv) {
   const char* pszConnect = nullptr;
   bool fExport = false, fDomain = false;
   ExportOptions exportOptions;
+  HtmlPageOptions pageOptions;
+  bool fTitle = false;
 
   optind = 1;
   opterr = 0;
@@ -148,7 +162,7 @@ int RunLookup(int argc, char** argv) {
       case 'c': pszConnect = optarg; break;
       case kOptExport:
         if (!ExportKindByName(optarg, &exportOptions.kind)) {
-          return UsageError(std::string("unknown export format: '") + optarg + "' (binkd, dns, json or csv)");
+          return UsageError(std::string("unknown export format: '") + optarg + "' (binkd, dns, json, csv, html or changes)");
         }
         fExport = true;
         break;
@@ -162,6 +176,11 @@ int RunLookup(int argc, char** argv) {
         exportOptions.nameServers.push_back(ns);
         break;
       }
+      case kOptTitle:
+        pageOptions.title = optarg;
+        fTitle = true;
+        break;
+      case kOptSince: pageOptions.sinceList = optarg; break;
       case 'h': std::fputs(kUsage, stdout); return kExitFound;
       case 'V': std::printf("%s %s\n", kProgram, ZEDUZUV_VERSION); return kExitFound;
       case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
@@ -188,6 +207,12 @@ int RunLookup(int argc, char** argv) {
   }
   if (!exportOptions.nameServers.empty() && !(fExport && exportOptions.kind == ExportKind::Dns)) {
     return UsageError("--name-server goes with --export dns");
+  }
+  const bool fPage = fExport && (exportOptions.kind == ExportKind::Html || exportOptions.kind == ExportKind::Changes);
+  if (fTitle && !(fExport && exportOptions.kind == ExportKind::Html)) return UsageError("--title goes with --export html");
+  if (!pageOptions.sinceList.empty() && !fPage) return UsageError("--since goes with --export html or changes");
+  if (fExport && exportOptions.kind == ExportKind::Changes && pageOptions.sinceList.empty()) {
+    return UsageError("--export changes needs --since OLDLIST");
   }
   if (fDomain && !IsBinkdDomainName(exportOptions.domain)) {
     return UsageError("invalid domain: '" + exportOptions.domain + "'");
@@ -246,7 +271,19 @@ int RunLookup(int argc, char** argv) {
       for (const Query& q : queries) addresses.push_back(q.text);
       exportOptions.codepage = codepage;
       exportOptions.dnsSerial = ZoneSerialOf(indexPath);
-      if (!WriteExport(idx, addresses, exportOptions, stdout)) rc = IndexTrouble(idx);
+      if (fPage) {
+        pageOptions.codepage = codepage;
+        std::string error;
+        const bool fOk = exportOptions.kind == ExportKind::Html
+                             ? WriteHtmlPage(idx, addresses, pageOptions, stdout, &error)
+                             : WriteChangesText(idx, addresses, pageOptions, stdout, &error);
+        if (!fOk) {
+          std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+          rc = kExitTrouble;
+        }
+      } else if (!WriteExport(idx, addresses, exportOptions, stdout)) {
+        rc = IndexTrouble(idx);
+      }
     }
     zdz_close(idx);
     return rc;
