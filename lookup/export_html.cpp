@@ -196,6 +196,7 @@ bool WriteHtmlPage(zdz_index* idx, const std::vector<std::string>& queries, cons
   }
   AppendCounts(entries, &out);
   out += "</header>\n<main>\n"
+         "<section id=\"entry\" class=\"js-only\" aria-live=\"polite\" hidden></section>\n"
          "<section id=\"search\" class=\"js-only\" aria-labelledby=\"search-h\">\n"
          "<h2 id=\"search-h\" tabindex=\"-1\">Search</h2>\n"
          "<label for=\"q\">Address, sysop, system name, location or flag</label>\n"
@@ -204,8 +205,7 @@ bool WriteHtmlPage(zdz_index* idx, const std::vector<std::string>& queries, cons
          "<p id=\"q-help\" class=\"help\">For example <code>2:5020/545</code>, <code>5020/545</code>, "
          "<code>2:5020/*</code>, a sysop&#39;s name or part of it, a town, or a flag such as <code>IBN</code>.</p>\n"
          "<p id=\"result-count\" role=\"status\" aria-live=\"polite\"></p>\n"
-         "<ul id=\"results\"></ul>\n</section>\n"
-         "<section id=\"entry\" class=\"js-only\" aria-live=\"polite\" hidden></section>\n";
+         "<ul id=\"results\"></ul>\n</section>\n";
   if (!options.sinceList.empty()) AppendChanges(comparison, options.codepage, &out);
   out += "<section id=\"browse\" class=\"js-only\" aria-labelledby=\"browse-h\">\n"
          "<h2 id=\"browse-h\">Browse by zone, region and net</h2>\n<div id=\"tree\"></div>\n</section>\n"

@@ -53,9 +53,13 @@ del { color: #8b0000; } ins { color: #0b4f2c; text-decoration: none; }
 #list { white-space: pre; overflow-x: auto; }
 .js #all { display: none; }
 html:not(.js) .js-only { display: none; }
+@media (max-width: 40rem) {
+  #entry dl { grid-template-columns: 1fr; gap: 0; }
+  #entry dd { margin-bottom: 0.4rem; }
+}
 @media (min-width: 62rem) {
   main { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); column-gap: 2rem; }
-  #search { grid-column: 1; grid-row: 1 / span 3; }
+  #search { grid-column: 1; grid-row: 1 / span 4; }
   #entry, #changes, #browse, #legend, #all { grid-column: 2; }
   #entry { margin-top: 1.25rem; }
   #all { grid-column: 1 / span 2; }
@@ -383,8 +387,9 @@ const char kHtmlPageScript[] = R"js(
       search(h);
     } else if (/^\d+:\d+\/\d+(\.\d+)?$/.test(h)) {
       var head = showEntry(h);
+      // Opened from the page: the focus (and the screen) moves to it; a
+      // link from outside opens the page with the entry at its top.
       if (!initial && head) head.focus();
-      else if (head) head.scrollIntoView();
     } else {
       showEntry(null);
     }

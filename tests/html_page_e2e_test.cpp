@@ -97,6 +97,32 @@ std::string ElementById(const std::string& dom, const std::string& id) {
   return dom.substr(open, end == std::string::npos ? std::string::npos : end + tag.size() + 3 - open);
 }
 
+// The Nu HTML Checker (npm package vnu-jar) and a Java runtime to run it.
+std::string VnuJarPath() {
+  if (const char* psz = std::getenv("ZEDUZUV_VNU_JAR"); psz != nullptr && *psz != '\0') return psz;
+  for (const char* path : {"/usr/lib/node_modules/vnu-jar/build/dist/vnu.jar",
+                           "/usr/local/lib/node_modules/vnu-jar/build/dist/vnu.jar"}) {
+    if (fs::exists(path)) return path;
+  }
+  return "";
+}
+
+// The checker's errors on the pages (empty when they are valid HTML).
+std::string HtmlCheckerErrors(const TempDir& dir, const std::vector<std::string>& pages) {
+  RunOptions options;
+  options.program = "/usr/bin/java";
+  options.args = {"-jar", VnuJarPath(), "--errors-only"};
+  for (const std::string& page : pages) options.args.push_back(dir / page);
+  options.env = {{"HOME", dir.Path()}};
+  const RunResult r = RunProgramIn(dir, options);
+  return r.exitCode == 0 ? "" : "exit " + std::to_string(r.exitCode) + ": " + r.out + r.err;
+}
+
+#define NEEDS_HTML_CHECKER()                                                                                 \
+  ONLY_ON_POSIX("the checker runs on the build machine");                                                    \
+  if (VnuJarPath().empty() || !fs::exists("/usr/bin/java"))                                                  \
+  GTEST_SKIP() << "the Nu HTML Checker is not installed (npm install -g vnu-jar, and Debian's default-jre)"
+
 class HtmlPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -283,6 +309,12 @@ TEST_F(HtmlPage, WithScriptOffThePageListsTheEntries) {
   EXPECT_NE(ElementById(dom, "counts").find("11 entries"), std::string::npos);
 }
 
+TEST_F(HtmlPage, TheHostilePageIsValidHtml) {
+  NEEDS_HTML_CHECKER();
+  WritePage("page.html", {"--since", "NODELIST.362"});
+  EXPECT_EQ(HtmlCheckerErrors(dir_, {"page.html"}), "");
+}
+
 TEST(HtmlPageReal, TheRealListOf2025) {
   // ZEDUZUV_SHARED_DATA: the shared data folder where the build's is not.
   const char* pszData = std::getenv("ZEDUZUV_SHARED_DATA");
@@ -325,6 +357,11 @@ TEST(HtmlPageReal, TheRealListOf2025) {
                                           "--hide-scrollbars", "file://" + (dir / "nodelist.html") + "#" + fragment});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 10000) << shot;
+  }
+  if (!VnuJarPath().empty() && fs::exists("/usr/bin/java")) {
+    EXPECT_EQ(HtmlCheckerErrors(dir, {"nodelist.html"}), "");
+  } else {
+    std::printf("The Nu HTML Checker is not installed: the page of the 2025 list is not checked\n");
   }
 }
 
