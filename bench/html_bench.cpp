@@ -108,9 +108,18 @@ int main(int argc, char** argv) {
                  "usage: zeduzuv_html_bench <zeduzuv> <zeduzuv-lookup> <work-dir> <2025-list> <1996-list> [runs]\n");
     return 2;
   }
-  const std::string compiler = argv[1], lookup = argv[2];
-  const int cRuns = argc > 6 ? std::max(1, std::atoi(argv[6])) : 5;
   char sz[PATH_MAX];
+  // The programs run in the work directory: their full paths.
+  std::string programs[2];
+  for (int i = 0; i < 2; ++i) {
+    if (realpath(argv[i + 1], sz) == nullptr) {
+      std::fprintf(stderr, "zeduzuv_html_bench: no program %s\n", argv[i + 1]);
+      return 2;
+    }
+    programs[i] = sz;
+  }
+  const std::string &compiler = programs[0], &lookup = programs[1];
+  const int cRuns = argc > 6 ? std::max(1, std::atoi(argv[6])) : 5;
   const std::string work = argv[3];
   if (const size_t slash = work.rfind('/'); slash != std::string::npos && slash > 0) mkdir(work.substr(0, slash).c_str(), 0755);
   mkdir(argv[3], 0755);

@@ -84,19 +84,25 @@ const char kHtmlPageScript[] = R"js(
   }
 
   var data = JSON.parse($('page-data').textContent);
-  var rows = $('list').textContent.split('\n');
+  var listText = $('list').textContent;
+  var rows = listText.split('\n');
+  var starts = new Array(rows.length);
   var entries = [];
   var byAddr = new Map();
   var pointsOf = new Map();
-  for (var i = 0; i < data.e.length; i++) {
+  for (var i = 0, at = 0; i < data.e.length; i++) {
     var text = rows[i] || '';
+    starts[i] = at;
+    at += text.length + 1;
     var sp = text.indexOf(' ');
     var addr = text.slice(0, sp);
-    var m = /^(\d+):(\d+)\/(\d+)(?:\.(\d+))?$/.exec(addr) || [0, 0, 0, 0, 0];
+    var colon = addr.indexOf(':'), slash = addr.indexOf('/'), dot = addr.indexOf('.');
     var x = data.e[i];
-    var e = { a: addr, z: +m[1], n: +m[2], f: +m[3], p: m[4] ? +m[4] : 0, line: text.slice(sp + 1),
+    var e = { a: addr, z: +addr.slice(0, colon), n: +addr.slice(colon + 1, slash),
+              f: +addr.slice(slash + 1, dot < 0 ? addr.length : dot), p: dot < 0 ? 0 : +addr.slice(dot + 1),
+              line: text.slice(sp + 1),
               kind: data.kinds[x[0]], region: x[1], hub: x[2], ways: x[3], win: x[4], mh: x[5], bits: x[6],
-              email: x[7], fl: null, s: null };
+              email: x[7], fl: null };
     entries.push(e);
     var same = byAddr.get(addr);
     if (same) same.push(e); else byAddr.set(addr, [e]);
@@ -221,22 +227,68 @@ const char kHtmlPageScript[] = R"js(
            (pat.f === ANY || pat.f === e.f) && (pat.p === ANY || pat.p === e.p);
   }
   function norm(text) { return text.toLowerCase().replace(/[\s_]+/g, ' ').trim(); }
-  // Text at the start of a word of hay: at its start or after a character
-  // that is no letter or digit (the sysop search of zeduzuv-lookup).
-  function wordPrefix(hay, text) {
-    for (var at = hay.indexOf(text); at >= 0; at = hay.indexOf(text, at + 1)) {
-      if (at === 0 || !/[a-z0-9]/.test(hay[at - 1])) return true;
+  // The text search runs over the whole list at once: its text lower-cased
+  // (of the same length, so that a place in it is a place in the list), each
+  // hit placed in its line and field. A blank of the query matches a blank
+  // or a '_'.
+  var hay = null;
+  function haystack() {
+    if (hay === null) {
+      hay = listText.toLowerCase();
+      if (hay.length !== listText.length) hay = listText;
     }
-    return false;
+    return hay;
   }
-  function searchKeys(e) {
-    if (e.s) return e.s;
-    var f = fields(e);
-    var flags = f.flags.concat(f.user);
-    var names = [];
-    for (var k = 0; k < flags.length; k++) { names.push(flags[k].toLowerCase()); names.push(flagName(flags[k]).toLowerCase()); }
-    e.s = { sysop: norm(f.sysop), system: norm(f.system), location: norm(f.location), flags: names };
-    return e.s;
+  function entryAt(pos) {
+    var lo = 0, hi = entries.length - 1;
+    while (lo < hi) {
+      var mid = (lo + hi + 1) >> 1;
+      if (starts[mid] <= pos) lo = mid; else hi = mid - 1;
+    }
+    return lo;
+  }
+  var FIELD_WHY = { 2: 'system', 3: 'location', 4: 'sysop' };
+  // What a hit at pos (in entry i) is: a flag (a whole flag, or its name
+  // before ':'), or a word or start of a word of the sysop's name, the
+  // system name or the location; '' for none of these.
+  function hitKind(i, pos, len) {
+    var start = starts[i];
+    var lineStart = hay.indexOf(' ', start) + 1;
+    if (pos < lineStart) return '';
+    var end = i + 1 < starts.length && starts[i + 1] !== undefined ? starts[i + 1] - 1 : hay.length;
+    var field = 0, fieldStart = lineStart;
+    for (var c = hay.indexOf(',', lineStart); c >= 0 && c < pos; c = hay.indexOf(',', c + 1)) { field++; fieldStart = c + 1; }
+    var fieldEnd = hay.indexOf(',', fieldStart);
+    if (fieldEnd < 0 || fieldEnd > end) fieldEnd = end;
+    if (pos + len > fieldEnd) return '';
+    if (field >= 7) {
+      var after = hay[pos + len];
+      return pos === fieldStart && (pos + len === fieldEnd || after === ':') ? 'flag' : '';
+    }
+    if (!FIELD_WHY[field]) return '';
+    return pos === fieldStart || !/[a-z0-9]/.test(hay[pos - 1]) ? FIELD_WHY[field] : '';
+  }
+  function textSearch(lq, found, whys) {
+    var h = haystack();
+    var words = lq.indexOf(' ') >= 0
+      ? new RegExp(lq.split(' ').map(function (w) { return w.replace(/[.*+?^${}()|[\]\\\/]/g, '\\$&'); }).join('[ _]'), 'g')
+      : null;
+    function next(from) {
+      if (!words) return h.indexOf(lq, from);
+      words.lastIndex = from;
+      var m = words.exec(h);
+      return m ? m.index : -1;
+    }
+    for (var pos = next(0); pos >= 0; pos = next(pos + 1)) {
+      var i = entryAt(pos);
+      var why = hitKind(i, pos, lq.length);
+      if (!why) continue;
+      found.push(entries[i]);
+      whys.push(why);
+      // The next line: an entry is found once.
+      if (i + 1 >= entries.length) break;
+      pos = starts[i + 1] - 1;
+    }
   }
 
   var LIMIT = 200;
@@ -269,15 +321,7 @@ const char kHtmlPageScript[] = R"js(
     if (pat) {
       for (var i = 0; i < entries.length; i++) if (takes(pat, entries[i])) found.push(entries[i]);
     } else {
-      var lq = norm(q);
-      for (var j = 0; j < entries.length; j++) {
-        var k = searchKeys(entries[j]), why = '';
-        if (k.flags.indexOf(lq) >= 0) why = 'flag';
-        else if (wordPrefix(k.sysop, lq)) why = 'sysop';
-        else if (wordPrefix(k.system, lq)) why = 'system';
-        else if (wordPrefix(k.location, lq)) why = 'location';
-        if (why) { found.push(entries[j]); whys.push(why); }
-      }
+      textSearch(norm(q), found, whys);
     }
     var frag = doc.createDocumentFragment();
     for (var n = 0; n < found.length && n < LIMIT; n++) frag.appendChild(resultItem(found[n], whys[n]));
@@ -499,7 +543,12 @@ const char kHtmlPageScript[] = R"js(
     }
     if (other.length) $('legend-other').textContent = 'Other flags in the list, not described here: ' + other.join(', ') + '.';
   }
-  buildTree();
-  buildLegend();
+  // After the first paint: the page answers first, then grows its tree and legend.
+  setTimeout(function () {
+    buildTree();
+    buildLegend();
+    haystack();
+    doc.body.setAttribute('data-built-ms', performance.now().toFixed(1));
+  }, 0);
 })();
 )js";

@@ -81,7 +81,9 @@ RunResult RunChromium(const TempDir& dir, std::vector<std::string> args) {
 // The DOM of the page at fragment, as its script left it.
 std::string PageDom(const TempDir& dir, const std::string& page, const std::string& fragment) {
   const RunResult r =
-      RunChromium(dir, {"--dump-dom", "file://" + (dir / page) + (fragment.empty() ? "" : "#" + fragment)});
+      // The virtual time lets the page's timers (its tree and legend) run first.
+      RunChromium(dir, {"--virtual-time-budget=5000", "--dump-dom",
+                        "file://" + (dir / page) + (fragment.empty() ? "" : "#" + fragment)});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return r.out;
 }
@@ -267,6 +269,8 @@ TEST_F(HtmlPage, InTheBrowser) {
   EXPECT_NE(legend.find("<dt>IBN</dt><dd>internet: binkp"), std::string::npos) << legend;
   EXPECT_NE(legend.find("<dt>Txy</dt>"), std::string::npos) << legend;
   EXPECT_EQ(legend.find("<dt>ENC</dt>"), std::string::npos) << "a user flag is no nodelist flag";
+  const std::string tree = ElementById(dom, "tree");
+  EXPECT_NE(tree.find("<summary>Zone 2 \u2014 <a href=\"#2:2/0\">Europe</a></summary>"), std::string::npos) << tree;
 }
 
 TEST_F(HtmlPage, HostileLinesShowTheirTextAndRunNothing) {
