@@ -146,18 +146,10 @@ bool Collect(zdz_index* idx, const std::vector<std::string>& queries, std::vecto
   return false;
 }
 
-bool WriteAll(const std::string& text, FILE* pfile, std::string* pError) {
-  if (std::fwrite(text.data(), 1, text.size(), pfile) != text.size() || std::fflush(pfile) != 0) {
-    *pError = "write error";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool WriteHtmlPage(zdz_index* idx, const std::vector<std::string>& queries, const HtmlPageOptions& options,
-                   FILE* pfile, std::string* pError) {
+                   RunOutput* pOut, std::string* pError) {
   std::vector<ListedEntry> entries;
   if (!Collect(idx, queries, &entries, pError)) return false;
   ListComparison comparison;
@@ -225,16 +217,18 @@ bool WriteHtmlPage(zdz_index* idx, const std::vector<std::string>& queries, cons
   out += "</script>\n<script>\n";
   out += kHtmlPageScript;
   out += "</script>\n</body>\n</html>\n";
-  return WriteAll(out, pfile, pError);
+  pOut->Write(out);
+  return true;
 }
 
 bool WriteChangesText(zdz_index* idx, const std::vector<std::string>& queries, const HtmlPageOptions& options,
-                      FILE* pfile, std::string* pError) {
+                      RunOutput* pOut, std::string* pError) {
   std::vector<ListedEntry> entries;
   if (!Collect(idx, queries, &entries, pError)) return false;
   ListComparison comparison;
   if (!CompareWithEarlierList(idx, entries, queries, options.sinceList, &comparison, pError)) return false;
   std::string out;
   for (const ListChange& c : comparison.changes) out += ChangeText(c) + "\n";
-  return WriteAll(out, pfile, pError);
+  pOut->Write(out);
+  return true;
 }

@@ -3,11 +3,11 @@
 // changed since an earlier issue of the list, one line per change.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "lookup/codepage.h"
+#include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 struct HtmlPageOptions {
@@ -18,10 +18,10 @@ struct HtmlPageOptions {
 
 // Writes the page of the entries that the address queries match ("*" when
 // there is none). False with *pError set when the index or the earlier
-// list cannot be read.
+// list cannot be read (a failed write is pOut's to report).
 bool WriteHtmlPage(zdz_index* idx, const std::vector<std::string>& queries, const HtmlPageOptions& options,
-                   FILE* pfile, std::string* pError);
+                   RunOutput* pOut, std::string* pError);
 
 // Writes the changes since options.sinceList as text (ChangeText).
 bool WriteChangesText(zdz_index* idx, const std::vector<std::string>& queries, const HtmlPageOptions& options,
-                      FILE* pfile, std::string* pError);
+                      RunOutput* pOut, std::string* pError);
