@@ -78,6 +78,9 @@ bench:
 	  build/bench-data ../shared/data/real/fidonet-1996-1997/nodelist.362
 	$(RELEASE_DIR)/bench/zeduzuv_reach_bench $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-lookup \
 	  build/bench-data/reach ../shared/data/real/fidonet-2025-z2daily/nodelist.006
+	$(RELEASE_DIR)/bench/zeduzuv_html_bench $(RELEASE_DIR)/zeduzuv $(RELEASE_DIR)/zeduzuv-lookup \
+	  build/bench-data/html ../shared/data/real/fidonet-2025-z2daily/nodelist.006 \
+	  ../shared/data/real/fidonet-1996-1997/nodelist.362
 
 fuzz:
 	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }

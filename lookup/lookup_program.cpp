@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lookup/entry_output.h"
+#include "lookup/export_html.h"
 #include "lookup/index_location.h"
 #include "lookup/lookup_options.h"
 #include "lookup/node_connect.h"
@@ -44,6 +45,15 @@ int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions&
   std::vector<std::string> addresses;
   for (const Query& q : o.queries) addresses.push_back(q.text);
   ExportOptions exportOptions = o.exportOptions;
+  if (exportOptions.kind == ExportKind::Html || exportOptions.kind == ExportKind::Changes) {
+    std::string error;
+    const bool fOk = exportOptions.kind == ExportKind::Html
+                         ? WriteHtmlPage(idx, addresses, o.pageOptions, pOut, &error)
+                         : WriteChangesText(idx, addresses, o.pageOptions, pOut, &error);
+    if (fOk) return kExitFound;
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitTrouble;
+  }
   if (exportOptions.kind == ExportKind::Dns && !ZoneSerialOf(indexPath, &exportOptions.dnsSerial)) {
     std::fprintf(stderr, "%s: can't read the time of %s for the zone's serial\n", kProgram, indexPath.c_str());
     return kExitTrouble;

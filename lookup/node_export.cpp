@@ -79,7 +79,8 @@ bool ExportKindByName(const char* pszName, ExportKind* pKind) {
     const char* name;
     ExportKind kind;
   } kKinds[] = {{"binkd", ExportKind::Binkd}, {"dns", ExportKind::Dns}, {"json", ExportKind::Json},
-                {"csv", ExportKind::Csv}};
+                {"csv", ExportKind::Csv}, {"html", ExportKind::Html},
+                {"changes", ExportKind::Changes}};
   for (const auto& k : kKinds) {
     if (std::strcmp(pszName, k.name) == 0) {
       *pKind = k.kind;
@@ -138,7 +139,9 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
       }
       switch (options.kind) {
         case ExportKind::Binkd:
-        case ExportKind::Dns: break;
+        case ExportKind::Dns:
+        case ExportKind::Html:
+        case ExportKind::Changes: break;
         case ExportKind::Json:
         case ExportKind::Csv: {
           // The decoded data first: reading the fields does not touch it.

@@ -11,9 +11,9 @@
 #include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
-enum class ExportKind { Binkd, Dns, Json, Csv };
+enum class ExportKind { Binkd, Dns, Json, Csv, Html, Changes };
 
-// "binkd", "dns", "json", "csv".
+// "binkd", "dns", "json", "csv", "html", "changes".
 bool ExportKindByName(const char* pszName, ExportKind* pKind);
 
 struct ExportOptions {
