@@ -1,11 +1,11 @@
 #include "lookup/node_export.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
-#include "index/entry_endpoints.h"
+#include "index/entry_reach.h"
+#include "index/index_reader.h"
 #include "index/internet_host.h"
+#include "util/platform/file_info.h"
 
 #include "lookup/entry_output.h"
 #include "lookup/export_writers.h"
@@ -15,6 +15,36 @@ namespace {
 constexpr size_t kFlushBytes = 64 * 1024;
 
 bool IsDownOrHold(unsigned type) { return type == ZDZ_TYPE_DOWN || type == ZDZ_TYPE_HOLD; }
+
+// The binkd and DNS exports read the lines through the C++ reader: the
+// endpoints as views of the line, no strings made. The matches come from
+// the C library's handle, which holds the index meanwhile, so that both see
+// the same file.
+class EndpointReader {
+ public:
+  bool Open(const ExportOptions& options, std::string* pError) {
+    if (reader_.Open(options.indexPath, options.retries) && reader_.Validate()) return true;
+    *pError = reader_.Error();
+    return false;
+  }
+  const NodeEndpoints* Read(const zdz_entry& e, std::string* pError) {
+    NodeEntry entry{};
+    entry.addr = NetAddr{e.zone, e.net, e.node, e.point};
+    entry.bType = static_cast<uint8_t>(e.type);
+    entry.offLine = e.line_offset;
+    reader_.ClearError();
+    if (!reach_.Read(reader_, e.file, entry, false, &decoded_, "IBN")) {
+      *pError = reader_.Error();
+      return nullptr;
+    }
+    return &decoded_.reach;
+  }
+
+ private:
+  IndexReader reader_;
+  EntryReachReader reach_;
+  EntryReach decoded_;
+};
 
 }  // namespace
 
@@ -33,10 +63,15 @@ bool IsBinkdDomainName(const std::string& domain) {
   return true;
 }
 
-unsigned ZoneSerialOf(const std::string& indexPath) {
-  struct stat st {};
-  if (stat(indexPath.c_str(), &st) != 0 || st.st_mtime <= 0) return 1;
-  return static_cast<unsigned>(st.st_mtime);
+bool ZoneSerialOf(const std::string& indexPath, unsigned* pSerial) {
+  FileInfo info;
+  // A serial is 32 bits, compared in sequence space: seconds since 1970 fit
+  // until 2106.
+  if (!GetFileInfo(indexPath.c_str(), &info) || info.mtimeSeconds <= 0 || info.mtimeSeconds > 0xFFFFFFFFll) {
+    return false;
+  }
+  *pSerial = static_cast<unsigned>(info.mtimeSeconds);
+  return true;
 }
 
 bool ExportKindByName(const char* pszName, ExportKind* pKind) {
@@ -44,7 +79,8 @@ bool ExportKindByName(const char* pszName, ExportKind* pKind) {
     const char* name;
     ExportKind kind;
   } kKinds[] = {{"binkd", ExportKind::Binkd}, {"dns", ExportKind::Dns}, {"json", ExportKind::Json},
-                {"csv", ExportKind::Csv}};
+                {"csv", ExportKind::Csv}, {"html", ExportKind::Html},
+                {"changes", ExportKind::Changes}};
   for (const auto& k : kKinds) {
     if (std::strcmp(pszName, k.name) == 0) {
       *pKind = k.kind;
@@ -55,10 +91,10 @@ bool ExportKindByName(const char* pszName, ExportKind* pKind) {
 }
 
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
-                 FILE* pfile) {
+                 RunOutput* pOut, std::vector<std::string>* pWarnings, std::string* pError) {
   std::string out;
   auto flush = [&] {
-    std::fwrite(out.data(), 1, out.size(), pfile);
+    pOut->Write(out);
     out.clear();
   };
   DnsZoneWriter dns(options.dnsRoot, options.dnsSerial, options.nameServers);
@@ -66,44 +102,53 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
   if (options.kind == ExportKind::Csv) AppendCsvHeader(&out);
   // binkd and DNS want only the endpoints of the nodes that take calls.
   const bool fCallable = options.kind == ExportKind::Binkd || options.kind == ExportKind::Dns;
+  EndpointReader endpoints;
+  if (fCallable && !endpoints.Open(options, pError)) return false;
   const std::vector<std::string> all = {"*"};
   for (const std::string& q : queries.empty() ? all : queries) {
     zdz_matches* m = nullptr;
-    if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) return false;
+    if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) {
+      *pError = zdz_error(idx);
+      return false;
+    }
     bool fOk = true;
     const size_t cMatches = zdz_count(m);
-    for (size_t i = 0; fOk && i < cMatches; ++i) {
+    for (size_t i = 0; fOk && pOut->Ok() && i < cMatches; ++i) {
       const zdz_entry& e = *zdz_entry_at(m, i);
       if (fCallable) {
         // The endpoints only, as views of the line: no strings are made.
         if (IsDownOrHold(e.type)) continue;
-        const NodeEndpoints* pEndpoints = nullptr;
-        if (ReadEntryEndpoints(idx, &e, &pEndpoints) != ZDZ_OK) {
+        const NodeEndpoints* pEndpoints = endpoints.Read(e, pError);
+        if (pEndpoints == nullptr) {
           fOk = false;
           break;
         }
         if (options.kind == ExportKind::Binkd) {
-          AppendBinkdNode(e, *pEndpoints, options.domain, &out);
+          AppendBinkdNode(e, *pEndpoints, options.domain, &out, pWarnings);
         } else {
-          dns.AppendNode(e, *pEndpoints, &out);
+          dns.AppendNode(e, *pEndpoints, &out, pWarnings);
         }
         if (out.size() >= kFlushBytes) flush();
         continue;
       }
       zdz_reach r;
       if (zdz_read_reach(idx, &e, 0, &r) != ZDZ_OK) {
+        *pError = zdz_error(idx);
         fOk = false;
         break;
       }
       switch (options.kind) {
         case ExportKind::Binkd:
-        case ExportKind::Dns: break;
+        case ExportKind::Dns:
+        case ExportKind::Html:
+        case ExportKind::Changes: break;
         case ExportKind::Json:
         case ExportKind::Csv: {
           // The decoded data first: reading the fields does not touch it.
           const ReachView view = ViewOfReach(r);
           zdz_fields fields;
           if (zdz_read_fields(idx, m, i, &fields) != ZDZ_OK) {
+            *pError = zdz_error(idx);
             fOk = false;
             break;
           }
