@@ -72,10 +72,10 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::
       ++cBad;
     }
   }
-  const std::string address = AddressText(e.zone, e.net, e.node, e.point);
   // What is left out is said in the zone, as a comment, and on standard
   // error; the rest of the zone loads.
   auto leaveOut = [&](const std::string& what) {
+    const std::string address = AddressText(e.zone, e.net, e.node, e.point);
     Append(pOut, {"; ", address, ": ", what, "\n"});
     pWarnings->push_back(address + ": " + what);
   };

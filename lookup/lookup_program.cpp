@@ -59,10 +59,15 @@ int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions&
     return kExitTrouble;
   }
   if (exportOptions.kind == ExportKind::Csv) pOut->KeepLineEnds();
+  exportOptions.indexPath = indexPath;
+  exportOptions.retries = o.cRetries;
   std::vector<std::string> warnings;
-  const bool fRead = WriteExport(idx, addresses, exportOptions, pOut, &warnings);
+  std::string error;
+  const bool fRead = WriteExport(idx, addresses, exportOptions, pOut, &warnings, &error);
   for (const std::string& w : warnings) std::fprintf(stderr, "%s: warning: %s\n", kProgram, w.c_str());
-  return fRead ? kExitFound : IndexTrouble(idx);
+  if (fRead) return kExitFound;
+  std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+  return kExitTrouble;
 }
 
 // The output finished: a failed write or flush turns any status into a

@@ -132,6 +132,8 @@ gid=$(awk -F: '$1 == "zeduzuv" { print $3 }' "$target/etc/group")
 chmod 755 "$work"
 mkdir -m 777 "$work/spool"
 cp "$source/examples/nodelist.340" "$source/examples/nodelist.347" "$source/examples/nodediff.354" "$work/spool/"
+touch -d '2019-12-06 04:00:00' "$work/spool/nodelist.340"
+touch -d '2019-12-13 04:00:00' "$work/spool/nodelist.347"
 cfg="$work/spool/zeduzuv.cfg"
 printf 'NODEINDEX %s/var/lib/zeduzuv/zeduzuv.ndx 10\nNODELIST %s/spool/nodelist 2\n' "$target" "$work" >"$cfg"
 chmod -R a+rwX "$work/spool"
@@ -145,9 +147,10 @@ as_member "$target/usr/bin/zeduzuv-apply" -q -C "$cfg" --compile "$work/spool" >
 [ "$(stat -c '%g' "$target/var/lib/zeduzuv/zeduzuv.ndx")" = "$gid" ] || fail "the index is not the group's"
 [ "$(as_member "$target/usr/bin/zeduzuv-lookup" -C "$cfg" --exists 2:2410/7; echo $?)" = 0 ] ||
   fail "zeduzuv-lookup does not find a node in the index the job made"
-# Anybody else may not write the folder: the compiler's own message.
+# Anybody else (another user, not in the group) may not write the folder:
+# the compiler's own message.
 rc=0
-setpriv --reuid=65534 --regid=65534 --clear-groups "$target/usr/bin/zeduzuv" "/C$cfg" /F >"$work/other.out" 2>&1 || rc=$?
+setpriv --reuid=65533 --regid=65533 --clear-groups "$target/usr/bin/zeduzuv" "/C$cfg" /F >"$work/other.out" 2>&1 || rc=$?
 [ $rc -eq 1 ] && grep -q -- '-- Permission denied\.' "$work/other.out" ||
   { cat "$work/other.out"; fail "a user outside the group wrote the index (exit code $rc)"; }
 
