@@ -1,6 +1,7 @@
 #include "lookup/export_html.h"
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "lookup/entry_output.h"

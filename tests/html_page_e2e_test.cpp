@@ -8,9 +8,12 @@
 // page at desktop and phone width go into the build folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "e2e_harness.h"
@@ -174,6 +177,11 @@ TEST_F(HtmlPage, TheWrittenPageIsOneFileThatAsksForNothingElse) {
   EXPECT_EQ(r.rawOut.find("<svg"), std::string::npos);
   // The control character as its picture (U+2401).
   EXPECT_NE(r.rawOut.find("Control\xE2\x90\x81" "Char"), std::string::npos);
+
+  // -o: the page replaces a file, and only when it changed.
+  ASSERT_EQ(Lookup({"--export", "html", "-o", "nodelist.html"}).exitCode, 0);
+  EXPECT_EQ(dir_.Read("nodelist.html"), r.rawOut);
+  EXPECT_EQ(Lookup({"--export", "html", "-o", "nodelist.html"}).exitCode, 3);
 
   // --title; the queries choose the entries.
   const RunResult titled = Lookup({"--export", "html", "--title", "Net 5020 <& friends>", "2:5020/106"});
