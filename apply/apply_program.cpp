@@ -23,10 +23,6 @@
 #include "util/platform/file_lock.h"
 #include "util/platform/sleep.h"
 
-#ifndef ZEDUZUV_VERSION
-#define ZEDUZUV_VERSION "unknown"
-#endif
-
 namespace {
 
 // The exit codes.

@@ -4,6 +4,8 @@
 
 #include "apply/crc16.h"
 #include "apply/text_lines.h"
+#include "support/char_tables.h"
+#include "util/dos_text_reader.h"
 
 namespace {
 
@@ -12,7 +14,6 @@ constexpr const char* kMonths[] = {"January", "February", "March",     "April", 
 constexpr const char* kWeekdays[] = {"Thursday", "Friday", "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday"};
 
 char Lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
 bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
@@ -31,7 +32,7 @@ void SkipBlanks(std::string_view text, size_t* pos) {
 long ReadNumber(std::string_view text, size_t* pos, int max_digits) {
   long value = 0;
   int digits = 0;
-  while (*pos < text.size() && IsDigit(text[*pos])) {
+  while (*pos < text.size() && IsDigitChar(text[*pos])) {
     if (++digits > max_digits) return -1;
     value = value * 10 + (text[*pos] - '0');
     ++*pos;
@@ -116,7 +117,7 @@ NodelistHeader ParseNodelistHeader(std::string_view line) {
 
 void NodelistBodyCrcReader::Read(std::string_view part) {
   if (fEnded_) return;
-  const size_t ctrlZ = part.find('\x1a');
+  const size_t ctrlZ = part.find(CTRL_Z);
   if (ctrlZ != std::string_view::npos) {
     part = part.substr(0, ctrlZ);
     fEnded_ = true;

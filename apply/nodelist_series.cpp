@@ -10,20 +10,10 @@
 #include "apply/file_time.h"
 #include "apply/path_separators.h"
 #include "apply/text_lines.h"
+#include "support/char_tables.h"
 #include "util/platform/local_time.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The first line of a file, read from its first 4 KiB; false when it cannot be read.
 bool ReadFirstLine(const std::string& path, std::string* line) {
@@ -72,7 +62,7 @@ bool NodelistSeries::IsListName(const std::string& name) const {
   for (size_t i = base_.size() + 1; i < name.size(); ++i) {
     if (name[i] < '0' || name[i] > '9') return false;
   }
-  return EqualNoCase(std::string_view(name).substr(0, base_.size()), base_);
+  return EqualAsciiNoCase(std::string_view(name).substr(0, base_.size()), base_);
 }
 
 bool NodelistSeries::Scan(std::string* error) {

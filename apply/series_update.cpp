@@ -13,6 +13,7 @@
 #include "apply/nodelist_header.h"
 #include "apply/path_separators.h"
 #include "apply/text_lines.h"
+#include "support/char_tables.h"
 #include "util/replace_file_safely.h"
 
 namespace {
@@ -85,8 +86,7 @@ struct ArchivedList {
 
 namespace {
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-bool IsAlnum(char ch) { return IsDigit(ch) || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool IsAlnum(char ch) { return (CharClass[static_cast<uint8_t>(ch)] & (CC_DIGIT | CC_UPPER | CC_LOWER)) != 0; }
 
 // NAME.?nn: the archiver's letter (or the day's first digit) and the last two
 // digits of the day number, as weekly lists, diffs and their archives are named.
@@ -94,7 +94,7 @@ bool IsWeeklyFileName(const std::string& name) {
   if (name.empty() || name[0] == '.') return false;
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || name.size() - dot != 4) return false;
-  return IsAlnum(name[dot + 1]) && IsDigit(name[dot + 2]) && IsDigit(name[dot + 3]);
+  return IsAlnum(name[dot + 1]) && IsDigitChar(name[dot + 2]) && IsDigitChar(name[dot + 3]);
 }
 
 std::string Upper(std::string text) {

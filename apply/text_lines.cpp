@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "util/dos_text_reader.h"
+
 std::string_view TextBeforeCtrlZ(std::string_view data) {
-  size_t end = data.find('\x1a');
+  size_t end = data.find(CTRL_Z);
   return end == std::string_view::npos ? data : data.substr(0, end);
 }
 

@@ -24,18 +24,18 @@ const ProtocolInfo& InfoOf(InternetProtocol protocol) { return kProtocols[static
 
 const ProtocolInfo* ProtocolOfFlag(std::string_view name) {
   // Every protocol flag is three letters from I.
-  if (name.size() != 3 || AsciiUpper(name[0]) != 'I') return nullptr;
+  if (name.size() != 3 || UpperAscii(name[0]) != 'I') return nullptr;
   for (const ProtocolInfo& p : kProtocols) {
-    if (SameTextIgnoringCase(name, p.flag)) return &p;
+    if (EqualAsciiNoCase(name, p.flag)) return &p;
   }
   return nullptr;
 }
 
-bool IsInaFlag(std::string_view name) { return SameTextIgnoringCase(name, "INA"); }
+bool IsInaFlag(std::string_view name) { return EqualAsciiNoCase(name, "INA"); }
 
 void AddUnique(const EndpointView& e, std::vector<EndpointView>* pOut) {
   for (const EndpointView& have : *pOut) {
-    if (have.protocol == e.protocol && have.port == e.port && SameTextIgnoringCase(have.host, e.host)) return;
+    if (have.protocol == e.protocol && have.port == e.port && EqualAsciiNoCase(have.host, e.host)) return;
   }
   pOut->push_back(e);
 }
@@ -145,7 +145,7 @@ std::string_view DnsRootOfFlags(const NodeFlagViews& flags) {
   if (root.empty()) {
     for (const auto& f : flags.userFlags) {
       const std::string_view n = f.name;
-      const bool fDo = n.size() >= 2 && SameTextIgnoringCase(n.substr(0, 2), "DO") &&
+      const bool fDo = n.size() >= 2 && EqualAsciiNoCase(n.substr(0, 2), "DO") &&
                        std::all_of(n.begin() + 2, n.end(), IsDigitChar);
       if (fDo && !f.value.empty()) {
         root = f.value;

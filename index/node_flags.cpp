@@ -51,7 +51,7 @@ bool MayHoldFlag(std::string_view text, std::string_view name) {
   if (text.size() < name.size()) return false;
   // Each case of the first letter is looked for with memchr (most lines have
   // few), and every place it is found compared in full.
-  const char upper = AsciiUpper(name[0]);
+  const char upper = UpperAscii(name[0]);
   const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
   const size_t cbLast = text.size() - name.size() + 1;  // places where name fits
   for (const char ch : {upper, lower}) {
@@ -60,7 +60,7 @@ bool MayHoldFlag(std::string_view text, std::string_view name) {
     while (p < pEnd) {
       const auto* hit = static_cast<const char*>(std::memchr(p, ch, static_cast<size_t>(pEnd - p)));
       if (hit == nullptr) break;
-      if (SameTextIgnoringCase(std::string_view(hit, name.size()), name)) return true;
+      if (EqualAsciiNoCase(std::string_view(hit, name.size()), name)) return true;
       p = hit + 1;
     }
     if (lower == upper) break;
@@ -70,7 +70,7 @@ bool MayHoldFlag(std::string_view text, std::string_view name) {
 
 const FlagView* FindFlag(const std::vector<FlagView>& flags, std::string_view name) {
   for (const FlagView& f : flags) {
-    if (SameTextIgnoringCase(f.name, name)) return &f;
+    if (EqualAsciiNoCase(f.name, name)) return &f;
   }
   return nullptr;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/char_tables.h"
+
 struct FlagView {
   std::string_view name;   // the text before the first ':'
   std::string_view value;  // the text after it; empty for a bare flag
@@ -36,15 +38,3 @@ bool MayHoldFlag(std::string_view text, std::string_view name);
 // or nullptr when there is none.
 const FlagView* FindFlag(const std::vector<FlagView>& flags, std::string_view name);
 
-// The ASCII upper case of ch: only 'a' to 'z' change.
-inline char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-// True when a and b are equal, ASCII letter case aside. Inline: the
-// decoder compares every flag's name with a few known ones.
-inline bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}

@@ -24,9 +24,9 @@ bool IsFileRequestFlag(std::string_view name) {
 // The e-mail flag that name is, letter case aside (IEM, IMI, ITX, IUC,
 // ISE); empty when it is none.
 std::string_view EmailFlagOf(std::string_view name) {
-  if (name.size() != 3 || AsciiUpper(name[0]) != 'I') return std::string_view();
+  if (name.size() != 3 || UpperAscii(name[0]) != 'I') return std::string_view();
   for (std::string_view e : {"IEM", "IMI", "ITX", "IUC", "ISE"}) {
-    if (SameTextIgnoringCase(name, e)) return e;
+    if (EqualAsciiNoCase(name, e)) return e;
   }
   return std::string_view();
 }

@@ -28,4 +28,11 @@ inline char UpperChar(char ch) { return static_cast<char>(UpperMap[static_cast<u
 // names, code page names, nodelist flags).
 inline char UpperAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 // True when a and b are the same text with ASCII letters in any case.
-bool EqualAsciiNoCase(std::string_view a, std::string_view b);
+// Inline: the line decoder compares every flag's name with a few known ones.
+inline bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
