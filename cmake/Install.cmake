@@ -76,10 +76,14 @@ if(ZEDUZUV_TESTS)
     set_tests_properties(Readme.GettingStartedAndCronRecipesRun PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   endif()
   # The Debian packages, built with debhelper, pass lintian, install into a
-  # throwaway root, run the weekly job and purge without a trace.
-  add_test(NAME DebianPackage.BuildsPassesLintianInstallsRunsAndPurges
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/deb_package_test.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
-  set_tests_properties(DebianPackage.BuildsPassesLintianInstallsRunsAndPurges PROPERTIES
-                       SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
+  # throwaway root, run the weekly job and purge without a trace. The package
+  # is a release build of its own whatever this tree is, so one run is enough:
+  # the optimised test build runs it, the sanitizer build does not.
+  if(NOT ZEDUZUV_SANITIZE)
+    add_test(NAME DebianPackage.BuildsPassesLintianInstallsRunsAndPurges
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/deb_package_test.sh
+                     ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
+    set_tests_properties(DebianPackage.BuildsPassesLintianInstallsRunsAndPurges PROPERTIES
+                         SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
+  endif()
 endif()
