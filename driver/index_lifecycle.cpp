@@ -171,14 +171,21 @@ FILE* OpenIndexForBuild(Console& con, IndexSettings& Index) {
 FILE* OpenIndex(Console& con, IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
   FILE* pfile = nullptr;
   int err = 0;
+  // A build that finds the index held posts a wait notice, so that readers
+  // step aside and the next attempt finds the file free.
+  WaitNotice notice;
+  const bool fExclusive = wShareFlag == SH_DENYRW;
   // Only another program's hold on the file passes; a refused permission stays.
   RetryWhileHeld(
       Index.OpenAttempts, kRetryPauseMs,
       [&] {
         bool fConflict = false;
+        notice.BeforeAttempt();
         pfile = OpenShared(IndexFileOnDisk(Index), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
         err = errno;
-        return pfile == nullptr && fConflict;
+        const bool fHeld = pfile == nullptr && fConflict;
+        if (fHeld && fExclusive) notice.Post(IndexFileOnDisk(Index));
+        return fHeld;
       },
       [&](unsigned i) {
         if (IsVerbose(con)) {

@@ -79,6 +79,7 @@ class FaultList {
 struct IndexReader::Sections {
   bool fTried = false;
   bool fOk = false;
+  ReaderFault fault = ReaderFault::Damaged;  // why they cannot be used
   std::string error;
   std::vector<uint32_t> starts;   // per bucket, its first entry; one more than the buckets
   std::vector<NodeEntry> entries; // the node index
@@ -406,7 +407,7 @@ const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
   if (!slot) slot = std::make_unique<Sections>();
   Sections& s = *slot;
   if (s.fTried) {
-    if (!s.fOk) Fail(ReaderFault::Damaged, s.error);
+    if (!s.fOk) Fail(s.fault, s.error);
     return s.fOk ? &s : nullptr;
   }
   s.fTried = true;
@@ -450,7 +451,13 @@ const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
   // The sections are megabytes for a large list: their memory is made
   // present at once (SizeAtOnce, PageBuffer).
   PageBuffer raw;
-  if (!raw.Reserve(uint64_t{NODE_ENTRY_SIZE} * cNodes)) return fail("no memory for the node index");
+  if (!raw.Reserve(uint64_t{NODE_ENTRY_SIZE} * cNodes)) {
+    s.error = "out of memory: no room for the node index of " + path_ + " (descriptor " + std::to_string(iDesc) +
+              ", " + std::to_string(cNodes) + " entries)";
+    s.fault = ReaderFault::NoMemory;
+    Fail(s.fault, s.error);
+    return nullptr;
+  }
   const auto* pRaw = reinterpret_cast<const uint8_t*>(raw.Data());
   if (!ReadAt(offNodeIndex, raw.Data(), uint64_t{NODE_ENTRY_SIZE} * cNodes)) return fail("can't read the node index");
   SizeAtOnce(&s.entries, cNodes);
@@ -595,11 +602,13 @@ bool IndexReader::OpenList(size_t iDesc) {
   const std::string path = ListPath(iDesc);
   if (diskPaths_[iDesc].empty()) diskPaths_[iDesc] = ResolveCasePath(path.c_str());
   const std::string resolved = diskPaths_[iDesc];
-  const int err = list.file.Open(resolved.c_str(), SH_DENYWR);
+  bool fHeld = false;
+  const int err = list.file.Open(resolved.c_str(), SH_DENYWR, &fHeld);
   if (err != 0) {
     diskPaths_[iDesc].clear();  // searched again next time
     list.fault = ReaderFault::ListUnreadable;
-    list.error = "can't open " + path + ": " + std::strerror(err);
+    // Another program writing the file is not a permission refused.
+    list.error = "can't open " + path + ": " + (fHeld ? "held by another program" : std::strerror(err));
     return Fail(list.fault, list.error);
   }
   // Never a line of another issue: the file must be the one compiled, by
@@ -644,7 +653,7 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     // In memory made present at once (large pages where the system has
     // them): a fault for each small page would cost more than the copy.
     const size_t cbFile = static_cast<size_t>(file.Size());
-    if (!list.data.Reserve(cbFile)) return Fail(ReaderFault::ListUnreadable, "no memory to hold " + ListPath(iDesc));
+    if (!list.data.Reserve(cbFile)) return Fail(ReaderFault::NoMemory, "out of memory: no room to hold " + ListPath(iDesc));
     if (file.ReadAt(0, list.data.Data(), cbFile) != static_cast<long long>(cbFile)) {
       list.data.Reserve(0);
       return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
@@ -660,18 +669,19 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
   bool fMayHoldCtrlZ = true;
   if (list.fHeld) {
     const char* p = list.data.Data() + offLine;
-    const size_t cbRest = std::min<size_t>(list.data.Size() - offLine, kLineLimit + 1);
+    const size_t cbRest = list.data.Size() - offLine;
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', cbRest));
     fLineFeed = lf != nullptr;
     line = std::string_view(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);
     fMayHoldCtrlZ = offLine + line.size() > list.offCtrlZ;
   } else {
-    // Read piece by piece into the caller's buffer.
+    // Read piece by piece into the caller's buffer, to the line feed or the
+    // end of the file: a long line is read whole, never cut.
     std::string& buffer = *pBuffer;
     buffer.clear();
     char chunk[512];
     uint64_t off = offLine;
-    while (buffer.size() < kLineLimit) {
+    for (;;) {
       const long long n = file.ReadAt(off, chunk, sizeof chunk);
       if (n < 0) return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
       if (n == 0) break;
@@ -685,7 +695,6 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     }
     line = buffer;
   }
-  if (line.size() > kLineLimit) line = line.substr(0, kLineLimit);
   const void* ctrlZ = fMayHoldCtrlZ ? std::memchr(line.data(), kCtrlZ, line.size()) : nullptr;
   if (ctrlZ != nullptr) {
     line = line.substr(0, static_cast<size_t>(static_cast<const char*>(ctrlZ) - line.data()));

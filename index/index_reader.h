@@ -28,6 +28,7 @@ enum class ReaderFault {
   Damaged,         // the file is not a sound index of this version
   OutOfDate,       // a nodelist changed after the build
   ListUnreadable,  // a nodelist cannot be opened or read
+  NoMemory,        // the memory to hold a section or a nodelist cannot be had
 };
 
 class SharedReadFile;
@@ -110,8 +111,8 @@ class IndexReader {
   const std::vector<NodeEntry>* Entries(size_t iDesc);
 
   // The line at offLine in the file of descriptor iDesc: its bytes up to the
-  // line feed, without the line feed and a carriage return before it; a
-  // Ctrl-Z ends it. The file is opened on first use under the same sharing
+  // line feed (the whole line, however long), without the line feed and a
+  // carriage return before it; a Ctrl-Z ends it. The file is opened on first use under the same sharing
   // rule as the index, and its date, time and size must still be those that
   // the descriptor recorded. False when nothing can be read there; Error()
   // and Fault() then say why.
@@ -120,9 +121,6 @@ class IndexReader {
   // (good until Release or Close), else of *pBuffer, which the line is read
   // into.
   bool LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer, std::string_view* pLine);
-
-  // Longest line ReadLine returns; the rest of a longer line is left out.
-  static constexpr size_t kLineLimit = 64 * 1024;
 
  private:
   struct Sections;
