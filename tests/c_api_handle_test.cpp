@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
+#include "util/platform/shared_open.h"
 #include "zeduzuv/zeduzuv.h"
 
 namespace {
@@ -273,6 +275,21 @@ TEST_F(CApiHandle, EveryErrorHasItsText) {
   EXPECT_STREQ(zdz_error(idx_), "");
   zdz_free_matches(kept);
   EXPECT_STREQ(zdz_error(nullptr), "no index (out of memory or a null argument)");
+
+  // A nodelist that another program writes is held, not refused.
+  {
+    zdz_matches* point = nullptr;
+    ASSERT_EQ(zdz_find_address(idx_, "2:2410/7.5", 0, &point), ZDZ_OK);
+    FileHolder writer(dir_ / "points.lst", "r+b", SH_DENYRW);
+    ASSERT_TRUE(writer.Opened());
+    EXPECT_EQ(zdz_read_fields(idx_, point, 0, &f), ZDZ_E_LIST);
+    EXPECT_EQ(std::string(zdz_error(idx_)).find("can't open "), 0u) << zdz_error(idx_);
+    EXPECT_NE(std::string(zdz_error(idx_)).find("POINTS.LST: held by another program"), std::string::npos)
+        << zdz_error(idx_);
+    writer.Release();
+    EXPECT_EQ(zdz_read_fields(idx_, point, 0, &f), ZDZ_OK) << zdz_error(idx_);
+    zdz_free_matches(point);
+  }
 
   // The index gone after the open: the next call says so.
   std::remove(path_.c_str());
