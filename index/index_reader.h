@@ -62,10 +62,8 @@ class IndexReader {
   // afresh, as by Open. Validate is still to be called.
   bool Reopen(unsigned cRetries = 0);
 
-  const IndexHeader& Header() const { return header_; }
   const std::vector<NodelistDesc>& Descriptors() const { return descs_; }
   uint64_t FileSize() const { return cbFile_; }
-  const std::string& Path() const { return path_; }
   // The stored path of descriptor iDesc (upper-cased when it was written).
   std::string ListPath(size_t iDesc) const;
 
@@ -74,15 +72,6 @@ class IndexReader {
   // that follow each other in order and end where the file ends. False with
   // Error() naming the first fault.
   bool Validate();
-
-  // Every way in which the file departs from a complete index, one readable
-  // text per fault; empty for a sound file.
-  std::vector<std::string> CheckLayout();
-
-  // The sections of descriptor iDesc as stored (empty when they cannot be read).
-  std::vector<uint8_t> HashCounts(size_t iDesc);
-  std::vector<NodeEntry> NodeIndex(size_t iDesc);
-  std::vector<uint32_t> AddressIndex(size_t iDesc);
 
   // The look-ups below work on the sections of the descriptor held in memory,
   // read and checked on first use (every bucket count, every address-index
