@@ -20,6 +20,7 @@
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
 #include "index_file_check.h"
+#include "bucket_entries.h"
 
 namespace {
 

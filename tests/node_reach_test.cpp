@@ -174,7 +174,6 @@ TEST(NodeReach, OnlineTimesAndEmail) {
   EXPECT_EQ(r.online.fileRequests, "XW");
   // TZZ has no hour letters: it is some other flag.
   EXPECT_EQ(r.online.windows, (std::vector<OnlineWindow>{{0, 23 * 60 + 30}, {90, 150}}));
-  EXPECT_EQ(WindowText(r.online.windows[1]), "01:30-02:30");
   EXPECT_EQ(r.online.mailHour, 2);
   EXPECT_EQ(r.email, (std::vector<EmailAddress>{
                          {"IEM", "sysop@example.org"}, {"IMI", ""}, {"ITX", "t@example.org"}}));

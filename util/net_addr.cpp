@@ -87,7 +87,3 @@ int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2) {
   if (pnetAddr1->node != pnetAddr2->node) return int{pnetAddr1->node} - int{pnetAddr2->node};
   return int{pnetAddr1->point} - int{pnetAddr2->point};
 }
-
-int CompareNetAddrQ(const void* p1, const void* p2) {
-  return CompareNetAddr(static_cast<const NetAddr*>(p1), static_cast<const NetAddr*>(p2));
-}
