@@ -10,7 +10,9 @@
 #   make test-win32    - the Windows programs and every test cross-built, the tests run under Wine
 #   make fuzz          - with clang: every fuzz target for FUZZ_SECONDS (default 60), findings in build/fuzz/findings
 #   make install       - release build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
-#   make deb           - release build, then the Debian packages zeduzuv and libzeduzuv-dev in build/release
+#   make deb           - the Debian packages zeduzuv and libzeduzuv-dev, built with debhelper
+#                        (dpkg-buildpackage -b -us -uc, from a copy of the tree in build/release/debian-build),
+#                        copied into build/release
 # Each target first installs the Debian packages it needs and lacks (scripts/install-deps, through
 # sudo when not root; nothing runs when all are present). Plain cmake never installs anything.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -94,8 +96,9 @@ fuzz:
 install: release
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
-deb: release
-	cd $(RELEASE_DIR) && cpack -G DEB
+deb:
+	scripts/install-deps deb
+	JOBS=$(JOBS) scripts/build-deb $(RELEASE_DIR)
 
 clean:
 	rm -rf build

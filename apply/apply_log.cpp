@@ -5,20 +5,22 @@
 
 #include "util/platform/local_time.h"
 #include "util/platform/shared_open.h"
-#include "util/platform/sleep.h"
+#include "util/retry_while_held.h"
 
 void ApplyLog::Write(const std::string& text) {
   if (path_.empty()) return;
   constexpr unsigned kWaitStepMs = 50;
   FILE* file = nullptr;
-  for (;;) {
-    bool fConflict = false;
-    file = OpenShared(path_.c_str(), "at", SH_DENYWR, &fConflict, name_.empty() ? nullptr : name_.c_str());
-    if (file != nullptr || !fConflict || waitLeftMs_ == 0) break;
-    const unsigned ms = waitLeftMs_ < kWaitStepMs ? waitLeftMs_ : kWaitStepMs;
-    PlatformSleepMilliseconds(ms);
-    waitLeftMs_ -= ms;
-  }
+  // Another run holding the log is waited for a little, as the compiler
+  // waits for it, so that its lines and ours both reach it.
+  RetryWhileHeld(
+      waitLeftMs_ / kWaitStepMs, kWaitStepMs,
+      [this, &file] {
+        bool fConflict = false;
+        file = OpenShared(path_.c_str(), "at", SH_DENYWR, &fConflict, name_.empty() ? nullptr : name_.c_str());
+        return file == nullptr && fConflict;
+      },
+      [this](unsigned) { waitLeftMs_ -= kWaitStepMs; });
   if (file == nullptr) return;
   struct tm local {};
   ToLocalTime(std::time(nullptr), &local);

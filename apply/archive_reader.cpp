@@ -39,7 +39,8 @@ void EnableFormats(const ArchiveLibrary& lib, struct archive* archive) {
 }  // namespace
 
 ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
-                           const std::function<bool(const std::string&)>& wanted) {
+                           const std::function<bool(const std::string& name, size_t ordinal)>& wanted,
+                           const std::function<bool(ArchiveEntry&& entry)>& take) {
   ArchiveContent result;
   std::string error;
   const ArchiveLibrary* pLib = LoadArchiveLibrary(&error);
@@ -62,6 +63,7 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
   }
   bool first = true;
   uint64_t total = 0;
+  size_t ordinal = 0;  // of the next regular file
   for (;;) {
     struct archive_entry* entry = nullptr;
     int rc = lib.archive_read_next_header(archive.get(), &entry);
@@ -82,12 +84,14 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
     std::string name = lib.archive_entry_pathname(entry) != nullptr ? lib.archive_entry_pathname(entry) : "";
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name.erase(0, slash + 1);
-    if (!wanted(name)) {
+    const size_t this_ordinal = ordinal++;
+    if (!wanted(name, this_ordinal)) {
       result.skipped.push_back(name);
       continue;
     }
     ArchiveEntry item;
     item.name = name;
+    item.ordinal = this_ordinal;
     char buffer[64 * 1024];
     for (;;) {
       la_ssize_t got = lib.archive_read_data(archive.get(), buffer, sizeof buffer);
@@ -106,13 +110,17 @@ ArchiveContent ReadArchive(std::string_view bytes, uint64_t max_bytes,
       }
       item.content.append(buffer, static_cast<size_t>(got));
     }
-    result.entries.push_back(std::move(item));
+    ++result.taken;
+    if (!take(std::move(item))) {
+      result.status = ArchiveStatus::kRead;
+      return result;
+    }
   }
   if (first) {
     const char* format = lib.archive_format_name(archive.get());
     result.format = format != nullptr ? format : "";
   }
-  if (result.entries.empty() && result.skipped.empty()) {
+  if (result.taken == 0 && result.skipped.empty()) {
     // Whatever libarchive took it for, an archive that yields no file is
     // damaged (a zip whose directory is gone reads as empty).
     result.status = ArchiveStatus::kDamaged;

@@ -30,8 +30,7 @@ std::string Shown(std::string line) {
 
 }  // namespace
 
-CompileResult RunCompiler(const std::string& program_dir, const std::string& config_file,
-                          const std::string& index_path, Report* report) {
+CompileResult RunCompiler(const std::string& program_dir, const std::string& config_file, Report* report) {
   CompileResult result;
   const std::string program = program_dir + kCompilerName;
   std::vector<std::string> args;
@@ -42,7 +41,7 @@ CompileResult RunCompiler(const std::string& program_dir, const std::string& con
     report->Error(error + "; nothing compiled");
     return result;
   }
-  std::string total;
+  std::string& total = result.total;
   size_t pos = 0;
   while (pos < output.size()) {
     size_t lf = output.find('\n', pos);
@@ -67,10 +66,5 @@ CompileResult RunCompiler(const std::string& program_dir, const std::string& con
   }
   result.ok = true;
   result.compiled = output.find(kUpToDate) == std::string::npos;
-  if (result.compiled) {
-    report->Event("index compiled: " + index_path + (total.empty() ? "" : " (" + total + " nodes)"));
-  } else {
-    report->Info("the index is up to date: " + index_path);
-  }
   return result;
 }

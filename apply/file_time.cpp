@@ -12,3 +12,14 @@ bool FileModifiedSeconds(const std::string& path, long long* pSeconds) {
   *pSeconds = std::chrono::floor<std::chrono::seconds>(since).count();
   return true;
 }
+
+bool SetFileModifiedSeconds(const std::string& path, long long seconds, std::string* error) {
+  std::error_code ec;
+  const std::chrono::sys_seconds when{std::chrono::seconds(seconds)};
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when), ec);
+  if (ec) {
+    *error = "can't set the time of " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "apply/apply_log.h"
 
 constexpr const char* kProgramName = "zeduzuv-apply";
+
+// The text as one line: line breaks and other control characters (a file
+// name from an archive, a library's message) shown escaped as \n, \r, \t
+// or \xHH.
+std::string OneLine(std::string_view text);
 
 class Report {
  public:
@@ -26,7 +32,8 @@ class Report {
   bool Quiet() const { return quiet_; }
 
  private:
-  void Log(const std::string& text) const;
+  enum class Level { kInfo, kEvent, kWarning, kError };
+  void Say(Level level, const std::string& text) const;
 
   bool quiet_;
   bool verbose_;

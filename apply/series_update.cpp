@@ -13,21 +13,31 @@
 #include "apply/nodelist_header.h"
 #include "apply/path_separators.h"
 #include "apply/text_lines.h"
-#include "util/page_buffer.h"
-#include "util/platform/safe_replace.h"
 #include "util/replace_file_safely.h"
 
 namespace {
 
 // The text of a failed file operation; a file that was gone before it could
-// be removed leaves no error code.
+// be removed leaves no error code. Whether this user may not change the
+// folder or another program holds the file is said in words, since the
+// system's own text ("Permission denied") is used for both on some systems.
 std::string ErrorText(const std::error_code& ec) {
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+      ec == std::errc::read_only_file_system) {
+    return ec.message() + " (this user may not change files in that folder: a permission, not a lock)";
+  }
+  if (ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy) {
+    return ec.message() + " (another program holds the file)";
+  }
   return (ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)).message();
 }
 
 // Larger than any list or diff the network has shipped (about 3 MB) by far;
 // a file, or what an archive unpacks to, beyond it is refused rather than read.
 constexpr uint64_t kMaxBytes = 64 * 1024 * 1024;
+
+// Faults of one file reported one by one before the rest are summed up.
+constexpr int kFaultsShownPerFile = 3;
 
 // A temporary file of an earlier run that was killed is this old at least
 // before it is removed: a run that is writing one now is not disturbed.
@@ -44,13 +54,23 @@ struct SourceFile {
   bool failed = false;
   std::string bad;    // why the file is set aside; empty when it is not
   std::vector<std::string> foreign;  // lists or diffs in it that this series does not take
+  int reported = 0;    // its faults reported one by one
+  int unreported = 0;  // those beyond, summed up in one line
 };
+
+// Where the text of a diff or a list is: a file of its own, or a file of an
+// archive, by its place among the archive's files. Only what the run needs
+// to choose is kept; the text is read again when it is used, so that the
+// run holds one list and one diff at a time whatever the inbound holds.
+constexpr size_t kWholeFile = static_cast<size_t>(-1);
 
 // A nodediff, from a file of its own or from an archive.
 struct DiffItem {
   size_t source = 0;
   std::string label;  // "NODEDIFF.003", or "NODEDIFF.Z03 (NODEDIFF.003)"
-  std::string content;
+  size_t ordinal = kWholeFile;
+  std::string base_line;    // NodediffBaseLine
+  std::string target_line;  // NodediffTargetLine
   bool used = false;
 };
 
@@ -58,7 +78,7 @@ struct DiffItem {
 struct ArchivedList {
   size_t source = 0;
   std::string label;
-  std::string content;
+  size_t ordinal = kWholeFile;
   std::string first_line;
   NodelistHeader header;
 };
@@ -121,6 +141,13 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The header of a first line; a line far longer than any nodelist's first
+// line (a file of one long line) has none, and is not searched for one.
+NodelistHeader HeaderOf(std::string_view first_line) {
+  constexpr size_t kMaxFirstLine = 4096;
+  return ParseNodelistHeader(first_line.size() > kMaxFirstLine ? std::string_view() : first_line);
+}
+
 // True for content that is no text: a NUL byte, or the mark of an ar archive
 // (whose headers are text).
 bool HasBinaryMarks(std::string_view content) {
@@ -149,6 +176,10 @@ bool SeriesUpdate::BelongsToSeries(const std::string& name) const {
     return stem == base.substr(0, base.size() - 4) + "DIFF";
   }
   return false;
+}
+
+bool SeriesUpdate::Takes(const std::string& name) const {
+  return (IsWeeklyFileName(name) && BelongsToSeries(name)) || series_.IsListName(name);
 }
 
 void SeriesUpdate::AddSource(const std::string& path) {
@@ -203,17 +234,32 @@ bool SeriesUpdate::GatherSources() {
   return true;
 }
 
+// The first faults of a file are reported one by one; the rest (an archive
+// of many bad files) are counted and summed up once the file is read.
 void SeriesUpdate::Bad(size_t index, const std::string& message) {
   SourceFile& source = sources_[index];
-  report_.Error(message);
   source.failed = true;
   if (source.bad.empty()) source.bad = message;
+  if (source.reported >= kFaultsShownPerFile) {
+    ++source.unreported;
+    return;
+  }
+  ++source.reported;
+  report_.Error(message);
+}
+
+void SeriesUpdate::ReportUnreported(size_t index) {
+  SourceFile& source = sources_[index];
+  if (source.unreported == 0) return;
+  report_.Error(source.name + ": ... and " + std::to_string(source.unreported) + " more");
+  source.unreported = 0;
 }
 
 // A text of the series: a diff (well formed or set aside), a full list, or
-// neither (set aside).
-void SeriesUpdate::TakeText(size_t index, const std::string& label, const std::string& name, std::string content,
-                            bool named) {
+// neither (set aside). What the run needs to choose is kept of it; the text
+// itself is read again when it is used.
+void SeriesUpdate::TakeText(size_t index, const std::string& label, const std::string& name, std::string_view content,
+                            size_t ordinal, bool named) {
   SourceFile& source = sources_[index];
   if (MeantAsNodediff(content)) {
     std::string error;
@@ -221,17 +267,21 @@ void SeriesUpdate::TakeText(size_t index, const std::string& label, const std::s
       Bad(index, label + " is not a usable nodediff: " + error);
       return;
     }
-    diffs_.push_back({index, label, std::move(content), false});
+    const std::string_view base = NodediffBaseLine(content);
+    if (HeaderOf(base).day_number <= 0 && series_.FindByFirstLine(base) == nullptr) {
+      Bad(index, label + " is not a usable nodediff: its first line is no nodelist's first line");
+      return;
+    }
+    diffs_.push_back({index, label, ordinal, std::string(base), std::string(NodediffTargetLine(content)), false});
     ++source.items;
     return;
   }
-  std::string first_line(FirstLine(content));
-  NodelistHeader header = ParseNodelistHeader(first_line);
+  NodelistHeader header = HeaderOf(FirstLine(content));
   std::string_view text = TextBeforeCtrlZ(content);
   bool has_body = text.find('\n') != std::string_view::npos && text.find('\n') + 1 < text.size();
   if (header.day_number > 0 && header.has_date && has_body) {
     if (named || StemOf(name) == Upper(series_.BaseName())) {
-      lists_.push_back({index, label, std::move(content), first_line, header});
+      lists_.push_back({index, label, ordinal, std::string(FirstLine(content)), header});
       ++source.items;
     } else {
       source.foreign.push_back(label);
@@ -252,8 +302,8 @@ void SeriesUpdate::ReadSource(size_t index) {
     // A text: a diff or a list of its own. Plain lists in the series' folder
     // are the series itself and are not read as sources.
     std::string_view first = FirstLine(content);
-    if (MeantAsNodediff(content) || ParseNodelistHeader(first).day_number > 0) {
-      TakeText(index, source.name, source.name, std::move(content), true);
+    if (MeantAsNodediff(content) || HeaderOf(first).day_number > 0) {
+      TakeText(index, source.name, source.name, content, kWholeFile, true);
       return;
     }
   }
@@ -263,10 +313,17 @@ void SeriesUpdate::ReadSource(size_t index) {
     return;
   }
   // An archive's files of the series are read one after the other; the
-  // others are looked at by name only.
-  ArchiveContent archive = ReadArchive(content, kMaxBytes, [this](const std::string& name) {
-    return BelongsToSeries(name);
-  });
+  // others are looked at by name only. What a damaged archive gave before
+  // its fault showed is not taken.
+  const size_t diffs_before = diffs_.size(), lists_before = lists_.size();
+  const int items_before = source.items;
+  ArchiveContent archive = ReadArchive(
+      content, kMaxBytes, [this](const std::string& name, size_t) { return BelongsToSeries(name); },
+      [this, index](ArchiveEntry&& entry) {
+        TakeText(index, sources_[index].name + " (" + entry.name + ")", entry.name, entry.content, entry.ordinal,
+                 false);
+        return true;
+      });
   content.clear();
   content.shrink_to_fit();
   if (archive.status == ArchiveStatus::kNotArchive) {
@@ -279,16 +336,55 @@ void SeriesUpdate::ReadSource(size_t index) {
     return;
   }
   if (archive.status == ArchiveStatus::kDamaged) {
+    diffs_.resize(diffs_before);
+    lists_.resize(lists_before);
+    source.items = items_before;
+    ReportUnreported(index);
     std::string format = archive.format.empty() ? "" : " (" + archive.format + ")";
+    source.reported = 0;  // the archive's own fault is always told
     Bad(index, source.name + " is a damaged archive" + format + ": " + archive.error + "; nothing taken from it");
     return;
   }
+  ReportUnreported(index);
   for (const std::string& name : archive.skipped) {
     if (IsWeeklyFileName(name)) source.foreign.push_back(name);
   }
-  for (ArchiveEntry& entry : archive.entries) {
-    TakeText(index, source.name + " (" + entry.name + ")", entry.name, std::move(entry.content), false);
+}
+
+// The text of a diff or a list found before, read again. False, reported,
+// when it cannot be read or is no longer what it was (its first line, or
+// the diff's base line, differs).
+bool SeriesUpdate::LoadText(size_t index, size_t ordinal, const std::string& label, std::string_view first_line,
+                            bool diff, std::string* text) {
+  SourceFile& source = sources_[index];
+  std::string content, error;
+  text->clear();
+  bool found = false;
+  if (!ReadFileContent(source.path, kMaxBytes, &content, &error)) {
+    report_.Error(error);
+  } else if (ordinal == kWholeFile) {
+    *text = std::move(content);
+    found = true;
+  } else {
+    ArchiveContent archive = ReadArchive(
+        content, kMaxBytes, [ordinal](const std::string&, size_t place) { return place == ordinal; },
+        [text, &found](ArchiveEntry&& entry) {
+          *text = std::move(entry.content);
+          found = true;
+          return false;
+        });
+    if (!found) report_.Error(label + " can't be read again: " + (archive.error.empty() ? "it is gone" : archive.error));
   }
+  if (found && (diff ? NodediffBaseLine(*text) : FirstLine(*text)) != first_line) {
+    report_.Error(label + " changed while this run read it");
+    found = false;
+  }
+  if (!found) {
+    source.failed = true;
+    text->clear();
+    text->shrink_to_fit();
+  }
+  return found;
 }
 
 // Writes a list whose CRC is checked on what the file holds, before the
@@ -302,7 +398,32 @@ bool SeriesUpdate::WriteList(const std::string& path, const std::vector<std::str
     return false;
   }
   made_new_ = true;
+  StampAsNewest(path);  // a time that cannot be set is reported; the list is good
   return true;
+}
+
+// The compiler takes the newest file of a series by its last-write time, in
+// steps of two seconds, and keeps the first of equal times; lists made in
+// one run fall into one step. So a list made gets the step after the newest
+// other list of the series, or the present one when that is later: the
+// lists of a catch-up run then follow one another on the disk as they do in
+// the series, and the compiler takes the current one. (The list's own date
+// would not do: a list made today from a diff dated last Friday would be
+// older than one copied in by hand yesterday.) The time may run ahead of
+// the clock by two seconds for each list made at once.
+bool SeriesUpdate::StampAsNewest(const std::string& path) {
+  constexpr long long kStep = 2;
+  const long long now = static_cast<long long>(std::time(nullptr));
+  long long stamp = now - ((now % kStep) + kStep) % kStep;
+  for (const SeriesList& list : series_.Lists()) {
+    if (list.path == path) continue;
+    const long long step = list.mtime - ((list.mtime % kStep) + kStep) % kStep;
+    stamp = std::max(stamp, step + kStep);
+  }
+  std::string error;
+  if (SetFileModifiedSeconds(path, stamp, &error)) return true;
+  report_.Error(error);
+  return false;
 }
 
 // A new list is newer than the current one by its header date, its date and
@@ -355,7 +476,9 @@ void SeriesUpdate::TakeArchivedLists() {
       Bad(list.source, list.label + " is not taken: " + why);
       continue;
     }
-    if (!WriteList(path, {list.content}, FirstLine(list.content), list.label)) {
+    std::string content;
+    if (!LoadText(list.source, list.ordinal, list.label, list.first_line, false, &content)) continue;
+    if (!WriteList(path, {content}, list.first_line, list.label)) {
       source.failed = true;
       if (source.bad.empty()) source.bad = "its list does not check";
       continue;
@@ -371,7 +494,7 @@ void SeriesUpdate::ApplyChain() {
     const SeriesList* current = series_.Current();
     if (current == nullptr) return;
     auto next = std::find_if(diffs_.begin(), diffs_.end(), [current](const DiffItem& diff) {
-      return !diff.used && NodediffBaseLine(diff.content) == current->first_line;
+      return !diff.used && diff.base_line == current->first_line;
     });
     if (next == diffs_.end()) return;
     next->used = true;
@@ -385,82 +508,42 @@ void SeriesUpdate::ApplyChain() {
   }
 }
 
-// The old list is read a part at a time and the new list written as the
-// diff makes it, so that the disk starts on the new list while the old one
-// is still being read; the CRC is checked on the written file before the
-// rename, as for any list.
+// The old list is read whole, the diff applied to it in memory (the new
+// list in parts that lie in the old list and in the diff) and the new list
+// written once; its CRC is checked on the written file before the rename,
+// as for any list.
 bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
-  constexpr size_t kReadPart = 256 * 1024;
-  constexpr size_t kWritePart = 256 * 1024;  // bytes made before they are handed on
   const std::string what = diff.label + " applied to " + current.name;
-  // A diff that does not give a good list is set aside; the temporary file,
-  // if begun, goes with the replacement.
+  // A diff that does not give a good list is set aside.
   auto bad = [this, &diff](const std::string& message) {
     Bad(diff.source, message + "; nothing written");
     return false;
   };
-  auto fail = [this, &diff](const std::string& message) {
-    report_.Error(message + "; nothing written");
-    sources_[diff.source].failed = true;
-    return false;
-  };
-  std::string error;
-  FileContentReader reader;
-  PageBuffer old_list;
-  if (!reader.Open(current.path, kMaxBytes, &error)) {
+  std::string diff_text;
+  if (!LoadText(diff.source, diff.ordinal, diff.label, diff.base_line, true, &diff_text)) return false;
+  std::string old_list, error;
+  if (!ReadFileContent(current.path, kMaxBytes, &old_list, &error)) {
     report_.Error(error);
     return false;
   }
-  if (!old_list.Reserve(reader.Size())) {
-    report_.Error("not enough memory to read " + current.path);
+  const NodediffResult result = ApplyNodediff(old_list, diff_text);
+  if (!result.ok) return bad(diff.label + " does not fit " + current.name + ": " + result.error);
+  const std::string first_line = result.FirstLine();
+  const NodelistHeader header = ParseNodelistHeader(first_line);
+  if (header.day_number <= 0 || header.crc < 0) return bad(what + " gives a first line without a day number or a CRC");
+  const std::string path = series_.PathFor(header.day_number);
+  std::string why;
+  if (!NewListAllowed(header, path, &why)) return bad(what + " gives a list that is not taken: " + why);
+  ListCrcCheck check(header.crc);
+  if (!ReplaceFileSafely(path.c_str(), result.parts, &check, &error)) {
+    // What was written is read back: a CRC that does not match is the diff's.
+    if (error.find("CRC mismatch") != std::string::npos) return bad(what + ": " + error);
+    report_.Error(what + ": " + error + "; nothing written");
+    sources_[diff.source].failed = true;
     return false;
   }
-  NodediffStream stream(diff.content);
-  SafeReplacement replacement;
-  std::string path;
-  NodelistHeader header;  // of the new list, once its first line is made
-  size_t written = 0;     // parts handed to the replacement
-  size_t counted = 0;     // parts counted into cbReady
-  size_t cbReady = 0;     // bytes of the ready parts not handed on yet
-  while (!stream.Done()) {
-    if (!reader.ReadMore(old_list.Data(), kReadPart, &error)) {
-      report_.Error(error);
-      return false;
-    }
-    if (!stream.Feed(std::string_view(old_list.Data(), reader.Done()), reader.Complete())) {
-      return bad(diff.label + " does not fit " + current.name + ": " + stream.Error());
-    }
-    if (reader.Complete() && !stream.Done()) {  // a complete list always ends the diff one way or the other
-      return bad(diff.label + " does not fit " + current.name);
-    }
-    if (path.empty()) {
-      // The target's name comes from the new list's first line.
-      std::string first_line;
-      if (!stream.FirstLine(&first_line)) continue;
-      header = ParseNodelistHeader(first_line);
-      if (header.day_number <= 0 || header.crc < 0) {
-        return bad(what + " gives a first line without a day number or a CRC");
-      }
-      path = series_.PathFor(header.day_number);
-      std::string why;
-      if (!NewListAllowed(header, path, &why)) return bad(what + " gives a list that is not taken: " + why);
-      if (!replacement.Begin(path.c_str(), &error)) return fail(what + ": " + error);
-    }
-    const std::vector<std::string_view>& parts = stream.Parts();
-    for (; counted < parts.size(); ++counted) cbReady += parts[counted].size();
-    if (cbReady >= kWritePart || stream.Done()) {
-      if (!replacement.Write(parts.data() + written, counted - written, &error)) return fail(what + ": " + error);
-      written = counted;
-      cbReady = 0;
-    }
-  }
-  ListCrcCheck check(header.crc);
-  if (!replacement.Commit(&check, &error)) {
-    // What was written is read back: a CRC that does not match is the diff's.
-    if (error.rfind("CRC mismatch", 0) == 0) return bad(what + ": " + error);
-    return fail(what + ": " + error);
-  }
   made_new_ = true;
+  if (!StampAsNewest(path)) sources_[diff.source].failed = true;
   report_.Event(NameOf(path) + " made from " + current.name + " and " + diff.label + " (" + Describe(header) + ")");
   ++sources_[diff.source].in_place;
   return true;
@@ -471,7 +554,7 @@ void SeriesUpdate::ReportUnusedDiffs() {
   if (current == nullptr) return;
   for (DiffItem& diff : diffs_) {
     if (diff.used) continue;
-    std::string_view target = NodediffTargetLine(diff.content);
+    std::string_view target = diff.target_line;
     if (!target.empty()) {
       if (const SeriesList* present = series_.FindByFirstLine(target)) {
         report_.Info(diff.label + ": applied already (" + present->name + " is there)");
@@ -479,7 +562,7 @@ void SeriesUpdate::ReportUnusedDiffs() {
         continue;
       }
     }
-    NodelistHeader base = ParseNodelistHeader(NodediffBaseLine(diff.content));
+    NodelistHeader base = ParseNodelistHeader(diff.base_line);
     std::string base_day = base.day_number > 0 ? "day " + DayNumberText(base.day_number) : "an unknown day";
     std::string text = diff.label + " skipped: it applies to the list of " + base_day + " (" + base.DateText() +
                        "), but the current list is " + current->DayText() + " (" + current->header.DateText() +
@@ -494,20 +577,34 @@ void SeriesUpdate::ReportUnusedDiffs() {
   }
 }
 
-// Renamed NAME.bad (NAME.bad2, ... when taken) in its folder: reported,
-// logged and out of the way of the next run, never deleted.
+// Renamed NAME.bad (NAME.bad2, ... when taken) in its folder: out of the
+// way of the next run, never deleted, and never over an earlier bad file.
+// Why it is bad has been reported already.
 void SeriesUpdate::SetAsideBadFiles() {
+  constexpr int kMaxBadNames = 999;
   for (const SourceFile& source : sources_) {
     if (source.bad.empty()) continue;
-    std::string target = source.path + ".bad";
+    std::string target;
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(target, ec) && n < 1000; ++n) target = source.path + ".bad" + std::to_string(n);
-    std::filesystem::rename(source.path, target, ec);
-    if (ec) {
-      report_.Error("can't set " + source.path + " aside: " + ec.message());
+    for (int n = 1; n <= kMaxBadNames && target.empty(); ++n) {
+      std::string name = source.path + ".bad" + (n == 1 ? "" : std::to_string(n));
+      std::error_code ecName;
+      if (std::filesystem::symlink_status(name, ecName).type() == std::filesystem::file_type::not_found) {
+        target = name;
+      }
+    }
+    if (target.empty()) {
+      report_.Error("can't set " + source.path + " aside: " + NameOf(source.path) + ".bad to " +
+                    NameOf(source.path) + ".bad" + std::to_string(kMaxBadNames) +
+                    " are all taken (remove the old ones); it is left where it is");
       continue;
     }
-    report_.Warning("set aside " + source.name + " as " + NameOf(target) + ": " + source.bad);
+    std::filesystem::rename(source.path, target, ec);
+    if (ec) {
+      report_.Error("can't set " + source.path + " aside: " + ErrorText(ec));
+      continue;
+    }
+    report_.Warning("set aside " + source.name + " as " + NameOf(target));
   }
 }
 

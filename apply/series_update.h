@@ -10,6 +10,9 @@
 #include "apply/nodelist_series.h"
 #include "apply/report.h"
 
+// In each series' folder: held by the run that works on it.
+constexpr const char* kLockFileName = "zeduzuv-apply.lock";
+
 struct UpdateOptions {
   std::string list;                  // the series: "/fido/nodelist/NODELIST"
   std::vector<std::string> sources;  // folders (searched for the series' files) or files; default: the series' folder
@@ -39,14 +42,24 @@ class SeriesUpdate {
   void RemoveApplied();
   // "NODELIST.354 is current (...)", for the last line of a run.
   void ReportCurrent();
+  // The current list once the series could be read; null otherwise.
+  const SeriesList* Current() const { return usable_ ? series_.Current() : nullptr; }
+  const NodelistSeries& Series() const { return series_; }
+  // True for the name of a file this series reads from a folder: a list of
+  // it, its diffs and their archives.
+  bool Takes(const std::string& name) const;
 
  private:
   bool GatherSources();
   void AddSource(const std::string& path);
   bool BelongsToSeries(const std::string& name) const;
   void ReadSource(size_t index);
-  void TakeText(size_t index, const std::string& label, const std::string& name, std::string content, bool named);
+  void TakeText(size_t index, const std::string& label, const std::string& name, std::string_view content,
+                size_t ordinal, bool named);
+  bool LoadText(size_t index, size_t ordinal, const std::string& label, std::string_view first_line, bool diff,
+                std::string* text);
   void Bad(size_t index, const std::string& message);
+  void ReportUnreported(size_t index);
   void TakeArchivedLists();
   void ApplyChain();
   bool ApplyDiff(const SeriesList& current, const DiffItem& diff);
@@ -57,6 +70,7 @@ class SeriesUpdate {
   bool WriteList(const std::string& path, const std::vector<std::string_view>& parts, std::string_view first_line,
                  const std::string& what);
   bool Rescan();
+  bool StampAsNewest(const std::string& path);
 
   const UpdateOptions& options_;
   Report& report_;

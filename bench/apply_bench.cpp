@@ -3,11 +3,15 @@
 // Copies the old list and the nodediff into <work-dir> and times
 // `zeduzuv-apply -q nodelist` there (the new list is removed before each
 // run, so every run applies the diff, checks the CRC and writes the list
-// safely) against `cat` of the old list into a file in the same folder, best
-// of [runs] (default 9, as for the compile) each, after one untimed round.
-// Target: within 3x cat.
+// safely) against `cat` of the old list into a file in the same folder,
+// [runs] (default 9, as for the compile) each, after one untimed round:
+// best, median and spread. Target: the best within 3x cat.
+// Then the peak memory of a run over an inbound of 24 zips, each holding a
+// 16 MiB list of the series, against one such zip: it must not grow with
+// the number of archives.
 // When the list or the diff is absent the benchmark says so and ends with 0.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +25,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#ifdef ZEDUZUV_APPLY_BENCH_ARCHIVES
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "apply/crc16.h"
+#endif
 
 namespace {
 
@@ -85,6 +96,100 @@ double WriteAndSync(const std::string& path, const std::string& data) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+bool WriteFile(const std::string& path, const std::string& data) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+#ifdef ZEDUZUV_APPLY_BENCH_ARCHIVES
+// A zip (deflated) holding one file.
+std::string ZipOf(const std::string& name, const std::string& content) {
+  std::string out;
+  struct archive* zip = archive_write_new();
+  archive_write_set_format_zip(zip);
+  archive_write_open(
+      zip, &out, nullptr,
+      [](struct archive*, void* client, const void* data, size_t size) -> la_ssize_t {
+        static_cast<std::string*>(client)->append(static_cast<const char*>(data), size);
+        return static_cast<la_ssize_t>(size);
+      },
+      nullptr);
+  struct archive_entry* entry = archive_entry_new();
+  archive_entry_set_pathname(entry, name.c_str());
+  archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_entry_set_perm(entry, 0644);
+  archive_write_header(zip, entry);
+  archive_write_data(zip, content.data(), content.size());
+  archive_entry_free(entry);
+  archive_write_close(zip);
+  archive_write_free(zip);
+  return out;
+}
+
+// A list of the series dated the day given, of about cb bytes: the real
+// list's lines repeated, with its own first line and CRC.
+std::string ListOf(const std::string& real, size_t cb, const char* date, int day_number) {
+  const size_t lf = real.find('\n');
+  std::string body_part = real.substr(lf + 1);
+  const size_t ctrlZ = body_part.find('\x1a');
+  if (ctrlZ != std::string::npos) body_part.erase(ctrlZ);
+  std::string body;
+  while (body.size() < cb) body += body_part;
+  char header[160];
+  std::snprintf(header, sizeof header, ";A FidoNet Nodelist for %s -- Day number %03d : %05u", date, day_number,
+                static_cast<unsigned>(Crc16(body)));
+  return std::string(header) + "\r\n" + body + "\x1a";
+}
+
+// Peak memory of `zeduzuv-apply -q nodelist in` over an inbound of count
+// zips, each holding a 16 MiB list of the series older than the current
+// one (read, found not newer, not taken); 0 when the run failed.
+long PeakOfInbound(const std::string& program, const std::string& dir, const std::string& zip, int count) {
+  const std::string in = dir + "/in";
+  mkdir(in.c_str(), 0755);
+  for (int i = 0; i < 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/nodelist.z%02d", i);
+    unlink((in + name).c_str());
+    if (i < count && !WriteFile(in + name, zip)) return 0;
+  }
+  // Exit code 3: nothing new.
+  std::vector<char*> argv;
+  std::vector<std::string> args = {program, "-q", "nodelist", "in"};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return 0;
+  if (pid == 0) {
+    int fd = open("/dev/null", O_WRONLY);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  pid_t waited;
+  do {
+    waited = wait4(pid, &status, 0, &usage);
+  } while (waited < 0 && errno == EINTR);
+  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 3) {
+    std::fprintf(stderr, "zeduzuv_apply_bench: %s -q nodelist in (in %s) ended with status %d\n", program.c_str(),
+                 dir.c_str(), status);
+    return 0;
+  }
+  return usage.ru_maxrss;
+}
+#endif
+
 long long FileSize(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -134,6 +239,7 @@ int main(int argc, char** argv) {
   }
   const std::string cat_out = dir + "/cat.out";
   double best_apply = 1e30, best_cat = 1e30;
+  std::vector<double> applies, cats;
   long long new_size = 0;
   // Every timed run starts with nothing of an earlier run left to write:
   // the system writes cat's output (and a removed list's blocks) in the
@@ -155,6 +261,8 @@ int main(int argc, char** argv) {
     if (i == 0) continue;  // the untimed round brings the files into the page cache
     best_apply = std::min(best_apply, apply);
     best_cat = std::min(best_cat, cat);
+    applies.push_back(apply);
+    cats.push_back(cat);
   }
   // The floor that no safe replacement goes under: the list's bytes written
   // and synced (in this process, so without a program start).
@@ -177,20 +285,46 @@ int main(int argc, char** argv) {
     if (i > 0) best_sync = std::min(best_sync, t);
   }
   double ratio = best_apply / best_cat;
-  std::printf("\nzeduzuv-apply %s, best of %d runs (wall time), work directory %s\n\n", program.c_str(), runs,
+  std::printf("\nzeduzuv-apply %s, %d runs (wall time), work directory %s\n\n", program.c_str(), runs,
               dir.c_str());
-  std::printf("%-40s %12s %10s\n", "Run", "bytes", "time");
-  std::printf("%-40s %12lld %7.1f ms\n", "zeduzuv-apply: nodediff.003 to 362", new_size, best_apply * 1e3);
-  std::printf("%-40s %12lld %7.1f ms\n", "cat nodelist.362 > cat.out", FileSize(dir + "/" + old_name),
-              best_cat * 1e3);
+  std::printf("%-40s %12s %10s %10s %19s\n", "Run", "bytes", "best", "median", "spread");
+  std::printf("%-40s %12lld %7.1f ms %7.1f ms %7.1f to %5.1f ms\n", "zeduzuv-apply: nodediff.003 to 362", new_size,
+              best_apply * 1e3, Median(applies) * 1e3, *std::min_element(applies.begin(), applies.end()) * 1e3,
+              *std::max_element(applies.begin(), applies.end()) * 1e3);
+  std::printf("%-40s %12lld %7.1f ms %7.1f ms %7.1f to %5.1f ms\n", "cat nodelist.362 > cat.out",
+              FileSize(dir + "/" + old_name), best_cat * 1e3, Median(cats) * 1e3,
+              *std::min_element(cats.begin(), cats.end()) * 1e3, *std::max_element(cats.begin(), cats.end()) * 1e3);
   if (best_sync > 0) {
     std::printf("%-40s %12zu %7.1f ms  (%.1fx cat; for reference, not a target)\n",
                 "write and sync the list, in process", content.size(), best_sync * 1e3, best_sync / best_cat);
   }
+  long peak_one = 0, peak_many = 0;
+#ifdef ZEDUZUV_APPLY_BENCH_ARCHIVES
+  {
+    // Older than the current list (27 December 1996): read, not taken.
+    const std::string zip =
+        ZipOf("nodelist.300", ListOf(content, 16u << 20, "Friday, October 25, 1996", 299));
+    unlink((dir + "/" + new_name).c_str());
+    unlink((dir + "/" + diff_name).c_str());
+    peak_one = PeakOfInbound(program, dir, zip, 1);
+    peak_many = PeakOfInbound(program, dir, zip, 24);
+    PeakOfInbound(program, dir, zip, 0);
+    std::printf("\nPeak memory (maximum resident set) of zeduzuv-apply -q nodelist in:\n");
+    std::printf("  %-44s %8.1f MiB\n", "an inbound of 1 zip (a 16 MiB list)", peak_one / 1024.0);
+    std::printf("  %-44s %8.1f MiB\n", "an inbound of 24 such zips", peak_many / 1024.0);
+  }
+#endif
   std::printf("\nTargets:\n");
   char label[80], value[32];
   std::snprintf(label, sizeof label, "applying the nodediff within %.0fx cat", kTargetRatio);
   std::snprintf(value, sizeof value, "%.1fx", ratio);
   std::printf("  %-44s %10s  %s\n", label, value, ratio <= kTargetRatio ? "PASS" : "MISS");
+  if (peak_one > 0 && peak_many > 0) {
+    // One list and one archive at a time: 24 archives within 1.25x of one.
+    const double growth = static_cast<double>(peak_many) / static_cast<double>(peak_one);
+    std::snprintf(value, sizeof value, "%.2fx", growth);
+    std::printf("  %-44s %10s  %s\n", "peak memory of 24 archives within 1.25x of 1", value,
+                growth <= 1.25 ? "PASS" : "MISS");
+  }
   return 0;
 }

@@ -1,8 +1,11 @@
-# Installation and packaging: the programs, their manual pages and documents
-# under the GNU directory layout, and a Debian package built by CPack.
+# Installation: the programs, their manual pages and documents under the GNU
+# directory layout, the C library for developers (COMPONENT dev).
 #
 #   cmake --install build --prefix /usr/local    (make install PREFIX=/usr/local)
-#   cpack -G DEB                                 (make deb)
+#
+# The Debian packages (make deb) are built by debhelper from debian/, which
+# installs with the prefix /usr and splits what is installed into zeduzuv and
+# libzeduzuv-dev.
 include(GNUInstallDirs)
 
 install(TARGETS zeduzuv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -42,52 +45,6 @@ if(TARGET zeduzuv-apply)
   list(APPEND ZEDUZUV_MAN_PAGES doc/zeduzuv-apply.1)
 endif()
 
-# The Debian package. dpkg-shlibdeps computes the dependencies from the
-# libraries the installed programs link.
-set(ZEDUZUV_DEB_MAINTAINER "The zeduzuv authors <zeduzuv@localhost>"
-    CACHE STRING "Maintainer named in the Debian package")
-set(CPACK_PACKAGE_NAME zeduzuv)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the zeduzuv authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "FidoNet nodelist index compiler")
-set(CPACK_PACKAGE_DESCRIPTION
-    "zeduzuv reads the text nodelists and pointlists of a FidoNet network and compiles them into one binary index file that mailers, tossers and editors use to find a system by its address or by its sysop's name. It runs unattended from cron and compiles only when the nodelists changed. zeduzuv-lookup finds systems by address or sysop name in the index, and a small C library gives other programs the same look-ups. zeduzuv-apply brings a nodelist series up to date from nodediffs and archived lists.")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZEDUZUV_DEB_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Two packages, as Debian splits a program and its library for developers.
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL zeduzuv dev)
-set(CPACK_DEBIAN_ZEDUZUV_PACKAGE_NAME zeduzuv)
-set(CPACK_DEBIAN_ZEDUZUV_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzeduzuv-dev)
-set(CPACK_DEBIAN_DEV_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_DEV_DESCRIPTION
-    "C library reading the zeduzuv nodelist index\n libzeduzuv.a, its header zeduzuv/zeduzuv.h and zeduzuv.pc: look-ups by FidoNet address and by sysop name in the index that zeduzuv compiles, and the nodelist lines of the entries found.")
-set(CPACK_COMPONENT_ZEDUZUV_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n ${CPACK_PACKAGE_DESCRIPTION}")
-# The archive is C++ inside: a program that links it needs the C++ library.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libc6-dev, libstdc++-dev")
-set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "zeduzuv, pkg-config")
-# /etc/zeduzuv.cfg is the administrator's: an upgrade keeps its changes.
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles "/etc/zeduzuv.cfg\n")
-set(CPACK_DEBIAN_ZEDUZUV_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles)
-# zeduzuv-apply loads libarchive only when it meets an archive, so the
-# dependency scan of the programs does not see it: name its package here.
-find_program(ZEDUZUV_DPKG_QUERY dpkg-query)
-if(ZEDUZUV_DPKG_QUERY AND ZEDUZUV_LIBARCHIVE_REAL)
-  execute_process(COMMAND ${ZEDUZUV_DPKG_QUERY} -S ${ZEDUZUV_LIBARCHIVE_REAL}
-                  OUTPUT_VARIABLE ZEDUZUV_LIBARCHIVE_OWNER ERROR_QUIET RESULT_VARIABLE ZEDUZUV_DPKG_RESULT)
-  if(ZEDUZUV_DPKG_RESULT EQUAL 0 AND ZEDUZUV_LIBARCHIVE_OWNER MATCHES "^([a-z0-9.+-]+)(:[a-z0-9]+)?: ")
-    set(CPACK_DEBIAN_ZEDUZUV_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
-  endif()
-endif()
-include(CPack)
 
 if(ZEDUZUV_TESTS)
   # The package list script on simulated machines.
@@ -107,9 +64,15 @@ if(ZEDUZUV_TESTS)
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/man_lint.sh ${ZEDUZUV_MAN_PAGES}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(ManualPages.LintWithoutWarnings PROPERTIES SKIP_RETURN_CODE 77)
-  # The Debian package holds a working program and its manual pages.
-  add_test(NAME DebianPackage.ExtractsAndRunsTheExampleNetwork
+  # zeduzuv(1) describes every message the compiler prints.
+  add_test(NAME ManualPages.CompilerPageDocumentsEveryMessage
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/man_messages_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(ManualPages.CompilerPageDocumentsEveryMessage PROPERTIES SKIP_RETURN_CODE 77)
+  # The Debian packages, built with debhelper, pass lintian, install into a
+  # throwaway root, run the weekly job and purge without a trace.
+  add_test(NAME DebianPackage.BuildsPassesLintianInstallsRunsAndPurges
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/deb_package_test.sh
-                   ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/examples)
-  set_tests_properties(DebianPackage.ExtractsAndRunsTheExampleNetwork PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+                   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(DebianPackage.BuildsPassesLintianInstallsRunsAndPurges PROPERTIES
+                       SKIP_RETURN_CODE 77 TIMEOUT 1200 RUN_SERIAL TRUE)
 endif()

@@ -1,5 +1,6 @@
 #include "compiler/line_parser.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,6 +85,23 @@ bool ParseLine(CompilerState& cs, NodelistDesc* pndl, uint16_t fPointlist, const
   FatalExit();
 }
 
+// The file looked at again by its name after the scan: gone or replaced is a
+// change; a look that failed (no descriptor left to read its folder) is
+// reported as what it is.
+void CheckUnchangedByName(Console& con, const char* pszPath, const FileInfo& before) {
+  FileInfo after;
+  errno = 0;
+  if (!GetFileInfo(pszPath, &after)) {
+    const int err = errno;
+    if (err != 0 && err != ENOENT && err != ENOTDIR) {
+      ShowMessage(con, "! Can't open: %s -- %s.\n", pszPath, std::strerror(err));
+      FatalExit();
+    }
+    ScanFailure(con, pszPath);
+  }
+  if (!IsUnchangedFile(before, after)) ScanFailure(con, pszPath);
+}
+
 // Reads the lines of the stream from its start up to cbFile bytes, parsing
 // each line that is not skipped; false on a read error. The reader hands out
 // every line in place (one memchr for its line feed, no copy); skipped lines
@@ -150,11 +168,9 @@ void ScanNodelist(CompilerState& cs, NodelistDesc* pndl, FILE* pfile) {
     ShowMessage(cs.Con, "! Can't read: %s\n", szPath);
     FatalExit();
   }
+  CheckUnchangedByName(cs.Con, szPath, before);
   FileInfo after;
-  if (!GetFileInfo(szPath, &after) || !IsUnchangedFile(before, after) ||
-      !GetOpenFileInfo(pfile, &after) || !IsUnchangedFile(before, after)) {
-    ScanFailure(cs.Con, szPath);
-  }
+  if (!GetOpenFileInfo(pfile, &after) || !IsUnchangedFile(before, after)) ScanFailure(cs.Con, szPath);
 }
 
 bool HasIndexedLine(CompilerState& cs, const NodelistDesc* pndl, FILE* pfile) {

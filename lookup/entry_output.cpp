@@ -5,6 +5,22 @@
 
 namespace {
 
+// A field for the columns: control characters as \xHH.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b >= 0x20 && b != 0x7F) {
+      out += ch;
+      continue;
+    }
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "\\x%02X", b);
+    out += sz;
+  }
+  return out;
+}
+
 const char* JsonBool(bool f) { return f ? "true" : "false"; }
 
 std::string JsonPairs(const std::vector<std::pair<std::string, std::string>>& pairs, const char* first,
@@ -133,16 +149,17 @@ std::string JsonString(const std::string& text, Codepage codepage) {
 }
 
 void WriteEntries(const std::vector<FoundEntry>& entries, OutputFormat format, Codepage codepage,
-                  FILE* pfile) {
+                  RunOutput* pOut) {
   if (format == OutputFormat::Raw) {
     for (const FoundEntry& e : entries) {
-      std::fwrite(e.line.data(), 1, e.line.size(), pfile);
-      std::fputc('\n', pfile);
+      if (!pOut->Write(e.line) || !pOut->Write("\n")) return;
     }
     return;
   }
   if (format == OutputFormat::Json) {
-    for (const FoundEntry& e : entries) std::fprintf(pfile, "%s\n", JsonEntry(e, codepage).c_str());
+    for (const FoundEntry& e : entries) {
+      if (!pOut->Write(JsonEntry(e, codepage) + "\n")) return;
+    }
     return;
   }
   // Address, kind, system, location, sysop, phone, speed, flags.
@@ -151,9 +168,9 @@ void WriteEntries(const std::vector<FoundEntry>& entries, OutputFormat format, C
   size_t widths[kColumns] = {};
   for (const FoundEntry& e : entries) {
     std::array<std::string, kColumns> row = {AddressText(e.zone, e.net, e.node, e.point),
-                                             e.kind, e.system, e.location, e.sysop, e.phone,
-                                             e.speed, e.flags};
-    if (!e.bossOf.empty()) row[kColumns - 1] += "  [boss of " + e.bossOf + "]";
+                                             e.kind, Shown(e.system), Shown(e.location), Shown(e.sysop),
+                                             Shown(e.phone), Shown(e.speed), Shown(e.flags)};
+    if (!e.bossOf.empty()) row[kColumns - 1] += "  [boss of " + Shown(e.bossOf) + "]";
     for (size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], row[c].size());
     rows.push_back(std::move(row));
   }
@@ -165,6 +182,6 @@ void WriteEntries(const std::vector<FoundEntry>& entries, OutputFormat format, C
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), pfile);
+    if (!pOut->Write(text)) return;
   }
 }

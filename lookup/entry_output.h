@@ -9,6 +9,7 @@
 
 #include "lookup/codepage.h"
 #include "lookup/node_reach_view.h"
+#include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 enum class OutputFormat { Columns, Raw, Json };
@@ -29,9 +30,11 @@ FoundEntry MakeFoundEntry(const zdz_index* idx, const zdz_entry& e, const zdz_fi
 // "2:5020/52" for a node, "2:5020/52.1" for a point.
 std::string AddressText(uint16_t zone, uint16_t net, uint16_t node, uint16_t point);
 
-// Writes the entries to pfile. Columns are as wide as their widest text.
+// Writes the entries to out. Columns are as wide as their widest text; in
+// them a control character of a field is shown as \xHH (a terminal is sent
+// no control sequence). Raw lines are written as they are stored.
 void WriteEntries(const std::vector<FoundEntry>& entries, OutputFormat format, Codepage codepage,
-                  FILE* pfile);
+                  RunOutput* pOut);
 
 // One entry as the JSON object of --json (without a line end).
 std::string JsonEntry(const FoundEntry& e, Codepage codepage);

@@ -1,5 +1,6 @@
 #include "lookup/export_writers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -46,53 +47,77 @@ char* PutNumber(unsigned value, char separator, char* p) {
 
 }  // namespace
 
-void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::string& domain, std::string* pOut) {
-  // The room the line may take: "node ", four numbers of at most ten digits
-  // with their separators, '@', the domain, ' ', each host with brackets,
-  // port and ';', or '*', then " -\n".
-  size_t cbMax = 5 + 4 * 11 + 1 + domain.size() + 1 + 1 + 3;
-  size_t cBinkp = 0;
-  for (const EndpointView& ep : r.endpoints.endpoints) {
-    if (ep.protocol != InternetProtocol::Binkp) continue;
-    ++cBinkp;
-    cbMax += ep.host.size() + 2 + 6 + 1;
-  }
+void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::string& domain, std::string* pOut,
+                     std::vector<std::string>* pWarnings) {
   // A binkp node without any host: binkd finds it under its own root
   // domain. A node without binkp gives no line.
+  size_t cBinkp = 0;
+  for (const EndpointView& ep : r.endpoints.endpoints) cBinkp += ep.protocol == InternetProtocol::Binkp ? 1 : 0;
   if (cBinkp == 0 && !HasBinkpFlag(r.flags.flags) && !HasBinkpFlag(r.flags.userFlags)) return;
 
-  // Written into a buffer on the stack (or, for a line of many hosts, one
-  // of its own), then appended at once.
-  char small[512];
-  std::string large;
-  char* const pStart = cbMax <= sizeof small ? small : (large.resize(cbMax), large.data());
-  char* p = pStart;
+  // The line is written into a buffer on the stack that holds the longest
+  // line allowed: "node ", the address, '@', the domain (at most 64
+  // characters) and ' ' take at most 5 + 4 * 11 + 1 + 64 + 1 bytes.
+  char line[kMaxExportLine + 1];
+  static_assert(5 + 4 * 11 + 1 + 64 + 1 + 2 * 8 + 3 < kMaxExportLine, "the address always fits");
+  char* p = line;
   std::memcpy(p, "node ", 5);
   p = PutNumber(e.zone, ':', p + 5);
   p = PutNumber(e.net, '/', p);
   p = PutNumber(e.node, e.point != 0 ? '.' : '\0', p);
   if (e.point != 0) p = PutNumber(e.point, '\0', p);
   *p++ = '@';
-  std::memcpy(p, domain.data(), domain.size());
-  p += domain.size();
+  const size_t cbDomain = std::min<size_t>(domain.size(), 64);
+  std::memcpy(p, domain.data(), cbDomain);
+  p += cbDomain;
   *p++ = ' ';
-  bool fFirst = true;
+  char* const pHosts = p;
+  // What must follow the hosts: " -\n".
+  char* const pEnd = line + kMaxExportLine - 3;
+  size_t cBad = 0, cNoRoom = 0;
   for (const EndpointView& ep : r.endpoints.endpoints) {
     if (ep.protocol != InternetProtocol::Binkp) continue;
-    if (!fFirst) *p++ = ';';
-    fFirst = false;
+    if (!IsExportHost(ep.host)) {
+      ++cBad;
+      continue;
+    }
     const bool fBrackets = ep.host.find(':') != std::string_view::npos;  // an IPv6 literal
+    // ';', the brackets, ':' and five digits at most.
+    const size_t cbMax = ep.host.size() + 1 + 2 + 6;
+    if (cNoRoom > 0 || static_cast<size_t>(pEnd - p) < cbMax) {
+      ++cNoRoom;
+      continue;
+    }
+    if (p != pHosts) *p++ = ';';
     if (fBrackets) *p++ = '[';
     std::memcpy(p, ep.host.data(), ep.host.size());
     p += ep.host.size();
     if (fBrackets) *p++ = ']';
-    if (ep.port != kBinkpPort) {
+    if (ep.port != kBinkpPort && ep.port != 0) {
       *p++ = ':';
       p = PutNumber(ep.port, '\0', p);
     }
   }
-  if (cBinkp == 0) *p++ = '*';
+  if (p == pHosts) {
+    // No host: the node's name under binkd's root domain, on the port its
+    // flag asks for.
+    *p++ = '*';
+    for (const HostlessProtocol& h : r.endpoints.hostless) {
+      if (h.protocol != InternetProtocol::Binkp || h.port == 0 || h.port == kBinkpPort) continue;
+      *p++ = ':';
+      p = PutNumber(h.port, '\0', p);
+      break;
+    }
+  }
   std::memcpy(p, " -\n", 3);
   p += 3;
-  pOut->append(pStart, static_cast<size_t>(p - pStart));
+  pOut->append(line, static_cast<size_t>(p - line));
+  const std::string address = AddressText(e.zone, e.net, e.node, e.point);
+  if (cBad > 0) {
+    pWarnings->push_back(address + ": " + BinkpHosts(cBad) + " left out of the binkd node line: not a host name or address");
+  }
+  if (cNoRoom > 0) {
+    pWarnings->push_back(address + ": " + BinkpHosts(cNoRoom) + " left out of the binkd node line: a line must stay under " +
+                         std::to_string(kMaxExportLine + 1) + " bytes");
+  }
 }

@@ -1,5 +1,7 @@
 #include "lookup/export_writers.h"
 
+#include <string>
+
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -51,7 +53,8 @@ void DnsZoneWriter::AppendHead(std::string* pOut) const {
   for (const std::string& ns : nameServers_) Append(pOut, {"@ IN NS ", ns, ".\n"});
 }
 
-void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::string* pOut) {
+void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::string* pOut,
+                               std::vector<std::string>* pWarnings) {
   std::string name;
   if (e.point != 0) Append(&name, {"p", std::to_string(e.point), "."});
   Append(&name, {"f", std::to_string(e.node), ".n", std::to_string(e.net), ".z", std::to_string(e.zone)});
@@ -60,10 +63,30 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::
   // The binkp endpoints, but the node's own name in this tree (a root
   // domain the nodelist gives may be this one).
   std::vector<const EndpointView*> binkp;
+  size_t cBad = 0;
   for (const EndpointView& ep : r.endpoints.endpoints) {
-    if (ep.protocol == InternetProtocol::Binkp && !SameNameIgnoringCase(ep.host, fullName)) binkp.push_back(&ep);
+    if (ep.protocol != InternetProtocol::Binkp || SameNameIgnoringCase(ep.host, fullName)) continue;
+    if (IsExportHost(ep.host)) {
+      binkp.push_back(&ep);
+    } else {
+      ++cBad;
+    }
   }
-  if (binkp.empty() || !names_.insert(name).second) return;
+  const std::string address = AddressText(e.zone, e.net, e.node, e.point);
+  // What is left out is said in the zone, as a comment, and on standard
+  // error; the rest of the zone loads.
+  auto leaveOut = [&](const std::string& what) {
+    Append(pOut, {"; ", address, ": ", what, "\n"});
+    pWarnings->push_back(address + ": " + what);
+  };
+  if (cBad > 0) leaveOut(BinkpHosts(cBad) + " left out of the zone: not a host name or address");
+  if (binkp.empty() || names_.count(name) != 0) return;
+  // A name of the zone: 253 bytes at most ("." and the root included).
+  if (fullName.size() > 253) {
+    leaveOut("left out of the zone: its name would be longer than 253 bytes");
+    return;
+  }
+  names_.insert(name);
 
   // A name: a CNAME to the first (a CNAME stands alone). Literals: an A or
   // AAAA record each.
@@ -90,6 +113,12 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::
   bool fOtherPort = false;
   for (const EndpointView* ep : used) fOtherPort = fOtherPort || ep->port != kBinkpPort;
   if (!fOtherPort) return;
+  // "_binkp._tcp." makes the name longer: a name that has no room for it
+  // keeps its address records, without the port.
+  if (fullName.size() + 12 > 253) {
+    leaveOut("SRV records left out of the zone: their name would be longer than 253 bytes");
+    return;
+  }
   std::vector<unsigned> ports;
   for (const EndpointView* ep : used) {
     bool fSeen = false;

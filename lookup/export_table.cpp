@@ -2,11 +2,29 @@
 
 namespace {
 
+// A control character as the Unicode picture of it (U+2400 to U+241F, DEL
+// U+2421): a row is one line, and no reader of it is sent a control code.
+std::string WithoutControls(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b != 0x7F) {
+      out += ch;
+      continue;
+    }
+    const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+    out += static_cast<char>(0xE0 | (picture >> 12));
+    out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (picture & 0x3F));
+  }
+  return out;
+}
+
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its
 // quotes doubled.
 void AppendCsvField(const std::string& text, Codepage codepage, bool fFirst, std::string* pOut) {
   if (!fFirst) *pOut += ',';
-  const std::string utf8 = ToUtf8(text, codepage);
+  const std::string utf8 = WithoutControls(ToUtf8(text, codepage));
   if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
     *pOut += utf8;
     return;
@@ -32,7 +50,7 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 
 void AppendCsvHeader(std::string* pOut) {
   *pOut += "address,kind,system,location,sysop,phone,speed,region,hub,cm,icm,mail_hour,windows,"
-           "internet,email,flags,user_flags\n";
+           "internet,email,flags,user_flags\r\n";
 }
 
 void AppendCsvRow(const FoundEntry& e, Codepage codepage, std::string* pOut) {
@@ -42,6 +60,10 @@ void AppendCsvRow(const FoundEntry& e, Codepage codepage, std::string* pOut) {
     internet.push_back(ep.protocol + "://" + BracketedHost(ep.host) + ":" + std::to_string(ep.port));
   }
   for (const auto& [protocol, address] : r.email) email.push_back(address.empty() ? protocol : protocol + ":" + address);
+  // The flags as JSON lists them: the nodelist flags, and apart from them
+  // the user flags, each "NAME" or "NAME:value".
+  std::vector<std::string> flags;
+  for (const auto& [name, value] : r.flags) flags.push_back(value.empty() ? name : name + ":" + value);
   for (const auto& [name, value] : r.userFlags) userFlags.push_back(value.empty() ? name : name + ":" + value);
   const std::string fields[] = {AddressText(e.zone, e.net, e.node, e.point),
                                 e.kind,
@@ -58,12 +80,12 @@ void AppendCsvRow(const FoundEntry& e, Codepage codepage, std::string* pOut) {
                                 Joined(r.windows, " "),
                                 Joined(internet, " "),
                                 Joined(email, " "),
-                                e.flags,
+                                Joined(flags, ","),
                                 Joined(userFlags, ",")};
   bool fFirst = true;
   for (const std::string& f : fields) {
     AppendCsvField(f, codepage, fFirst, pOut);
     fFirst = false;
   }
-  *pOut += '\n';
+  *pOut += "\r\n";
 }

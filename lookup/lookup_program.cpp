@@ -1,84 +1,23 @@
 #include "lookup/lookup_program.h"
 
-#include <getopt.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "lookup/codepage.h"
 #include "lookup/entry_output.h"
 #include "lookup/index_location.h"
+#include "lookup/lookup_options.h"
 #include "lookup/node_connect.h"
 #include "lookup/node_export.h"
+#include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 namespace {
 
 constexpr const char* kProgram = "zeduzuv-lookup";
-constexpr int kExitFound = 0, kExitMissing = 1, kExitTrouble = 2;
-constexpr long kMaxWait = 3600;
-
-const char kUsage[] =
-    "Usage: zeduzuv-lookup [-I INDEX] [-C CONFIG] [--raw | --json] [--boss] [--exists] QUERY...\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --name \"SYSOP NAME\" | --search TEXT\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --connect ADDRESS\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [QUERY...]\n"
-    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [--name-server HOST]... [QUERY...]\n"
-    "\n"
-    "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
-    "nodelist entries, one line each.\n"
-    "\n"
-    "Queries:\n"
-    "  2:5020/52      a node              2:5020/52.1    a point\n"
-    "  5020/52        the node in every zone\n"
-    "  2:5020/52.*    the node and its points\n"
-    "  2:5020/* or 2:5020   the net    2:*  the zone    *  everything\n"
-    "\n"
-    "Options:\n"
-    "  -n, --name NAME      entries whose sysop is NAME (letter case, '_' and blank aside)\n"
-    "  -s, --search TEXT    entries whose sysop name has a word starting with TEXT\n"
-    "  -b, --boss           a point that is not listed gives its boss node, marked as such\n"
-    "  -e, --exists         print nothing; only the exit status answers\n"
-    "  -r, --raw            print each nodelist line exactly as stored\n"
-    "  -j, --json           print one JSON object per line, with the flags decoded\n"
-    "      --codepage CP    code page of the nodelists for --json: cp437 (default) or cp866\n"
-    "  -c, --connect ADDR   the ways to reach ADDR over the internet, best first:\n"
-    "                       PROTOCOL HOST PORT a line; exit 1 when it has none\n"
-    "      --export binkd   binkd node lines of the nodes with binkp, neither Down nor Hold\n"
-    "      --export dns ROOT   a BIND zone of their names fN.nN.zN.ROOT\n"
-    "      --export json|csv   every entry with its decoded fields\n"
-    "      --domain NAME    the domain of the binkd node lines (default fidonet)\n"
-    "      --name-server HOST  a name server of the DNS zone (repeatable; default localhost)\n"
-    "  -I, --index FILE     the index file (default extension .NDX)\n"
-    "  -C, --config FILE    the configuration whose NODEINDEX names the index\n"
-    "  -w, --wait N         while a build holds the index, retry N times a second apart (default 5)\n"
-    "  -h, --help           show this text and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
-    "Without -I the index is the one zeduzuv uses: NODEINDEX of the configuration\n"
-    "given by -C, else by ZYLCFG, else ZEDUZUV.CFG in the current directory, else\n"
-    "beside the program, else zeduzuv.cfg in the system's configuration folder\n"
-    "(POSIX: /etc, or PREFIX/etc for a program in PREFIX/bin); without NODEINDEX,\n"
-    "ZEDUZUV.NDX beside the program.\n"
-    "\n"
-    "The host of each protocol flag (IBN binkp 24554, IFC ifcico 60179, ITN telnet\n"
-    "23, IVM vmodem 3141, IFT ftp 21) is the flag's own, else every INA host, else\n"
-    "an IPv4 address in the phone field (000-a-b-c-d), else the system name when it\n"
-    "is an address or a DNS name, else the node's name under the DNS root that its\n"
-    "own, Host, Region or Zone line gives (IRD, DOn user flag).\n"
-    "\n"
-    "Exit status: 0 when every query matched, 1 when some query matched nothing,\n"
-    "2 for a usage error or an index that cannot be used (busy, incomplete,\n"
-    "damaged, or out of date with its nodelists).\n";
-
-enum class QueryKind { Address, Name, Search };
-
-struct Query {
-  QueryKind kind;
-  std::string text;
-};
+constexpr int kExitFound = 0, kExitMissing = 1, kExitTrouble = 2, kExitNothingNew = 3;
+// A write that failed: the output is not what it should be.
+constexpr int kExitWriteFailed = 1;
 
 int UsageError(const std::string& text) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, text.c_str(), kProgram);
@@ -90,176 +29,60 @@ int IndexTrouble(const zdz_index* idx) {
   return kExitTrouble;
 }
 
-}  // namespace
+int RunConnect(zdz_index* idx, const LookupOptions& o, RunOutput* pOut) {
+  std::string message;
+  const ConnectResult result = WriteConnect(idx, o.pszConnect, pOut, &message);
+  if (result == ConnectResult::Trouble) return IndexTrouble(idx);
+  if (result == ConnectResult::NoWay) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    return kExitMissing;
+  }
+  return kExitFound;
+}
 
-int RunLookup(int argc, char** argv) {
-  enum { kOptCodepage = 1000, kOptExport, kOptDomain, kOptNameServer };
-  static const option kOptions[] = {
-      {"index", required_argument, nullptr, 'I'},  {"config", required_argument, nullptr, 'C'},
-      {"raw", no_argument, nullptr, 'r'},          {"json", no_argument, nullptr, 'j'},
-      {"codepage", required_argument, nullptr, kOptCodepage},
-      {"boss", no_argument, nullptr, 'b'},         {"exists", no_argument, nullptr, 'e'},
-      {"name", required_argument, nullptr, 'n'},   {"search", required_argument, nullptr, 's'},
-      {"wait", required_argument, nullptr, 'w'},   {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},      {"connect", required_argument, nullptr, 'c'},
-      {"export", required_argument, nullptr, kOptExport},
-      {"domain", required_argument, nullptr, kOptDomain},
-      {"name-server", required_argument, nullptr, kOptNameServer},
-      {nullptr, 0, nullptr, 0},
-  };
-  const char* pszIndex = nullptr;
-  const char* pszConfig = nullptr;
-  OutputFormat format = OutputFormat::Columns;
-  bool fRaw = false, fJson = false, fBoss = false, fExists = false;
-  Codepage codepage = Codepage::Cp437;
-  unsigned cRetries = 5;
-  std::vector<Query> queries;
-  const char* pszConnect = nullptr;
-  bool fExport = false, fDomain = false;
-  ExportOptions exportOptions;
+int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions& o, RunOutput* pOut) {
+  std::vector<std::string> addresses;
+  for (const Query& q : o.queries) addresses.push_back(q.text);
+  ExportOptions exportOptions = o.exportOptions;
+  if (exportOptions.kind == ExportKind::Dns && !ZoneSerialOf(indexPath, &exportOptions.dnsSerial)) {
+    std::fprintf(stderr, "%s: can't read the time of %s for the zone's serial\n", kProgram, indexPath.c_str());
+    return kExitTrouble;
+  }
+  if (exportOptions.kind == ExportKind::Csv) pOut->KeepLineEnds();
+  std::vector<std::string> warnings;
+  const bool fRead = WriteExport(idx, addresses, exportOptions, pOut, &warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "%s: warning: %s\n", kProgram, w.c_str());
+  return fRead ? kExitFound : IndexTrouble(idx);
+}
 
-  optind = 1;
-  opterr = 0;
-  int opt;
-  while ((opt = getopt_long(argc, argv, ":I:C:rjben:s:w:hVc:", kOptions, nullptr)) != -1) {
-    switch (opt) {
-      case 'I': pszIndex = optarg; break;
-      case 'C': pszConfig = optarg; break;
-      case 'r': fRaw = true; break;
-      case 'j': fJson = true; break;
-      case 'b': fBoss = true; break;
-      case 'e': fExists = true; break;
-      case 'n': queries.push_back({QueryKind::Name, optarg}); break;
-      case 's': queries.push_back({QueryKind::Search, optarg}); break;
-      case kOptCodepage:
-        if (!CodepageByName(optarg, &codepage)) {
-          return UsageError(std::string("unknown code page: '") + optarg + "' (cp437 or cp866)");
-        }
-        break;
-      case 'w': {
-        char* pEnd = nullptr;
-        const long n = std::strtol(optarg, &pEnd, 10);
-        if (optarg[0] < '0' || optarg[0] > '9' || *pEnd != '\0' || n > kMaxWait) {
-          return UsageError(std::string("invalid --wait count: '") + optarg + "'");
-        }
-        cRetries = static_cast<unsigned>(n);
-        break;
-      }
-      case 'c': pszConnect = optarg; break;
-      case kOptExport:
-        if (!ExportKindByName(optarg, &exportOptions.kind)) {
-          return UsageError(std::string("unknown export format: '") + optarg + "' (binkd, dns, json or csv)");
-        }
-        fExport = true;
-        break;
-      case kOptDomain:
-        exportOptions.domain = optarg;
-        fDomain = true;
-        break;
-      case kOptNameServer: {
-        std::string ns = optarg;
-        if (!IsZoneRootName(ns)) return UsageError(std::string("invalid name server: '") + optarg + "'");
-        exportOptions.nameServers.push_back(ns);
-        break;
-      }
-      case 'h': std::fputs(kUsage, stdout); return kExitFound;
-      case 'V': std::printf("%s %s\n", kProgram, ZEDUZUV_VERSION); return kExitFound;
-      case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default: {
-        const std::string bad = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        return UsageError("unknown option '" + bad + "'");
-      }
-    }
-  }
-  if (fRaw && fJson) return UsageError("--raw and --json exclude each other");
-  if (fRaw) format = OutputFormat::Raw;
-  if (fJson) format = OutputFormat::Json;
-  int firstQuery = optind;
-  if (fExport && exportOptions.kind == ExportKind::Dns) {
-    if (firstQuery >= argc) return UsageError("--export dns needs the root domain");
-    exportOptions.dnsRoot = argv[firstQuery++];
-    if (!IsZoneRootName(exportOptions.dnsRoot)) {
-      return UsageError("invalid root domain: '" + exportOptions.dnsRoot + "'");
-    }
-  }
-  for (int i = firstQuery; i < argc; ++i) queries.push_back({QueryKind::Address, argv[i]});
-  if (fDomain && !(fExport && exportOptions.kind == ExportKind::Binkd)) {
-    return UsageError("--domain goes with --export binkd");
-  }
-  if (!exportOptions.nameServers.empty() && !(fExport && exportOptions.kind == ExportKind::Dns)) {
-    return UsageError("--name-server goes with --export dns");
-  }
-  if (fDomain && !IsBinkdDomainName(exportOptions.domain)) {
-    return UsageError("invalid domain: '" + exportOptions.domain + "'");
-  }
-  if ((pszConnect != nullptr || fExport) && (fRaw || fJson || fExists || fBoss)) {
-    return UsageError(std::string(pszConnect != nullptr ? "--connect" : "--export") +
-                      " goes with none of --raw, --json, --exists, --boss");
-  }
-  if (pszConnect != nullptr && (fExport || !queries.empty())) {
-    return UsageError("--connect takes one address and no other query");
-  }
-  if (fExport) {
-    for (const Query& q : queries) {
-      if (q.kind != QueryKind::Address) return UsageError("--export takes address queries only");
-    }
-  }
-  if (pszConnect != nullptr) {
-    zdz_address pattern;
-    if (zdz_parse_address(pszConnect, &pattern) != ZDZ_OK || pattern.node == ZDZ_ANY || pattern.point == ZDZ_ANY) {
-      return UsageError(std::string("--connect needs one address: '") + pszConnect + "'");
-    }
-  }
-  if (queries.empty() && pszConnect == nullptr && !fExport) return UsageError("no query given");
-  for (const Query& q : queries) {
-    zdz_address pattern;
-    if (q.kind == QueryKind::Address && zdz_parse_address(q.text.c_str(), &pattern) != ZDZ_OK) {
-      return UsageError("malformed address: '" + q.text + "'");
-    }
-    if (q.kind != QueryKind::Address && q.text.empty()) return UsageError("empty sysop name");
-  }
-
-  std::string indexPath, error;
-  if (!LocateLookupIndex(pszIndex, pszConfig, argc > 0 ? argv[0] : nullptr, &indexPath, &error)) {
-    return UsageError(error);
-  }
-  // The index is held for the whole (short) run: one open for every query.
-  zdz_index* idx = nullptr;
-  if (zdz_open(indexPath.c_str(), cRetries, &idx) != ZDZ_OK || zdz_hold(idx) != ZDZ_OK) {
-    const int rc = IndexTrouble(idx);
-    zdz_close(idx);
+// The output finished: a failed write or flush turns any status into a
+// failure, a file that already held the export into "nothing new".
+int FinishOutput(RunOutput* pOut, int rc) {
+  if (rc == kExitTrouble) {
+    pOut->Abandon();
     return rc;
   }
-
-  if (pszConnect != nullptr || fExport) {
-    std::string message;
-    int rc = kExitFound;
-    if (pszConnect != nullptr) {
-      const ConnectResult result = WriteConnect(idx, pszConnect, stdout, &message);
-      if (result == ConnectResult::Trouble) rc = IndexTrouble(idx);
-      if (result == ConnectResult::NoWay) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-        rc = kExitMissing;
-      }
-    } else {
-      std::vector<std::string> addresses;
-      for (const Query& q : queries) addresses.push_back(q.text);
-      exportOptions.codepage = codepage;
-      exportOptions.dnsSerial = ZoneSerialOf(indexPath);
-      if (!WriteExport(idx, addresses, exportOptions, stdout)) rc = IndexTrouble(idx);
-    }
-    zdz_close(idx);
-    return rc;
+  std::string error;
+  switch (pOut->Finish(&error)) {
+    case RunOutput::Result::Written: return rc;
+    case RunOutput::Result::Unchanged: return rc == kExitFound ? kExitNothingNew : rc;
+    case RunOutput::Result::Failed: break;
   }
+  std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+  return kExitWriteFailed;
+}
 
+// The look-ups: each query's entries into *pFound.
+int FindQueries(zdz_index* idx, const LookupOptions& o, std::vector<FoundEntry>* pFound) {
+  const bool fJson = o.format == OutputFormat::Json;
   int status = kExitFound;
-  std::vector<FoundEntry> found;
-  for (const Query& q : queries) {
+  std::vector<FoundEntry>& found = *pFound;
+  for (const Query& q : o.queries) {
     zdz_matches* m = nullptr;
     int rc = ZDZ_OK;
     switch (q.kind) {
       case QueryKind::Address:
-        rc = zdz_find_address(idx, q.text.c_str(), fBoss ? ZDZ_FIND_BOSS : 0, &m);
+        rc = zdz_find_address(idx, q.text.c_str(), o.fBoss ? ZDZ_FIND_BOSS : 0, &m);
         break;
       case QueryKind::Name: rc = zdz_find_name(idx, q.text.c_str(), &m); break;
       case QueryKind::Search: rc = zdz_search_name(idx, q.text.c_str(), &m); break;
@@ -279,17 +102,61 @@ int RunLookup(int argc, char** argv) {
     }
     const size_t cMatches = zdz_count(m);
     zdz_free_matches(m);
-    if (rc != ZDZ_OK) {
-      const int trouble = IndexTrouble(idx);
-      zdz_close(idx);
-      return trouble;
-    }
+    if (rc != ZDZ_OK) return IndexTrouble(idx);
     if (cMatches == 0) {
       status = kExitMissing;
-      if (!fExists) std::fprintf(stderr, "%s: nothing found for '%s'\n", kProgram, q.text.c_str());
+      if (!o.fExists) std::fprintf(stderr, "%s: nothing found for '%s'\n", kProgram, q.text.c_str());
     }
   }
-  zdz_close(idx);
-  if (!fExists) WriteEntries(found, format, codepage, stdout);
   return status;
+}
+
+}  // namespace
+
+int RunLookup(int argc, char** argv) {
+  LookupOptions options;
+  std::string error;
+  RunOutput output;
+  switch (ReadLookupOptions(argc, argv, &options, &error)) {
+    case OptionsVerdict::Run: break;
+    case OptionsVerdict::Help:
+      output.Write(LookupUsage());
+      return FinishOutput(&output, kExitFound);
+    case OptionsVerdict::Version:
+      output.Write(std::string(kProgram) + " " + ZEDUZUV_VERSION + "\n");
+      return FinishOutput(&output, kExitFound);
+    case OptionsVerdict::Wrong: return UsageError(error);
+  }
+
+  std::string indexPath;
+  if (!LocateLookupIndex(options.pszIndex, options.pszConfig, options.pszArgv0, &indexPath, &error)) {
+    return UsageError(error);
+  }
+  // The file is made beside the one it replaces before the index is read:
+  // a folder the user may not write fails at once.
+  if (options.pszOutput != nullptr && !output.OpenFile(options.pszOutput, &error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitWriteFailed;
+  }
+  // The index is held while it is read: one open for every query. It is
+  // let go before the output is finished (a slow reader of the output, or
+  // the sync of a file, keeps no build waiting).
+  zdz_index* idx = nullptr;
+  int rc = kExitFound;
+  std::vector<FoundEntry> found;
+  if (zdz_open(indexPath.c_str(), options.cRetries, &idx) != ZDZ_OK || zdz_hold(idx) != ZDZ_OK) {
+    rc = IndexTrouble(idx);
+  } else if (options.pszConnect != nullptr) {
+    rc = RunConnect(idx, options, &output);
+  } else if (options.fExport) {
+    rc = RunExport(idx, indexPath, options, &output);
+  } else {
+    rc = FindQueries(idx, options, &found);
+  }
+  zdz_close(idx);
+  const bool fLookups = options.pszConnect == nullptr && !options.fExport;
+  if (fLookups && rc != kExitTrouble && !options.fExists) {
+    WriteEntries(found, options.format, options.codepage, &output);
+  }
+  return FinishOutput(&output, rc);
 }

@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "lookup/export_writers.h"
 #include "lookup/node_reach_view.h"
 
-ConnectResult WriteConnect(zdz_index* idx, const std::string& address, FILE* pfile, std::string* pMessage) {
+ConnectResult WriteConnect(zdz_index* idx, const std::string& address, RunOutput* pOut, std::string* pMessage) {
   zdz_matches* m = nullptr;
   if (zdz_find_address(idx, address.c_str(), ZDZ_FIND_BOSS, &m) != ZDZ_OK) return ConnectResult::Trouble;
   const size_t cMatches = zdz_count(m);
@@ -19,6 +20,8 @@ ConnectResult WriteConnect(zdz_index* idx, const std::string& address, FILE* pfi
     }
     for (size_t k = 0; k < r.endpoint_count; ++k) {
       const zdz_endpoint& ep = r.endpoints[k];
+      // A line each: a host that is no host name or address is not shown.
+      if (ep.host == nullptr || !IsExportHost(ep.host) || ep.protocol == nullptr) continue;
       std::string line = std::string(ep.protocol) + " " + ep.host + " " + std::to_string(ep.port) + "\n";
       bool fSeen = false;
       for (const std::string& l : lines) fSeen = fSeen || l == line;
@@ -34,6 +37,6 @@ ConnectResult WriteConnect(zdz_index* idx, const std::string& address, FILE* pfi
     *pMessage = "no internet address for '" + address + "'";
     return ConnectResult::NoWay;
   }
-  for (const std::string& l : lines) std::fwrite(l.data(), 1, l.size(), pfile);
+  for (const std::string& l : lines) pOut->Write(l);
   return ConnectResult::Found;
 }

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 enum class ConnectResult { Found, NoWay, Trouble };
 
 // Writes the ways to reach address (a point that is not listed: its boss
-// node) to pfile. NoWay when the address is not listed or has no internet
+// node) to out. NoWay when the address is not listed or has no internet
 // way (*pMessage says which); Trouble when the index cannot be read
 // (zdz_error(idx) says why).
-ConnectResult WriteConnect(zdz_index* idx, const std::string& address, FILE* pfile, std::string* pMessage);
+ConnectResult WriteConnect(zdz_index* idx, const std::string& address, RunOutput* pOut, std::string* pMessage);

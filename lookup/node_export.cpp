@@ -1,11 +1,10 @@
 #include "lookup/node_export.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "index/entry_endpoints.h"
 #include "index/internet_host.h"
+#include "util/platform/file_info.h"
 
 #include "lookup/entry_output.h"
 #include "lookup/export_writers.h"
@@ -33,10 +32,15 @@ bool IsBinkdDomainName(const std::string& domain) {
   return true;
 }
 
-unsigned ZoneSerialOf(const std::string& indexPath) {
-  struct stat st {};
-  if (stat(indexPath.c_str(), &st) != 0 || st.st_mtime <= 0) return 1;
-  return static_cast<unsigned>(st.st_mtime);
+bool ZoneSerialOf(const std::string& indexPath, unsigned* pSerial) {
+  FileInfo info;
+  // A serial is 32 bits, compared in sequence space: seconds since 1970 fit
+  // until 2106.
+  if (!GetFileInfo(indexPath.c_str(), &info) || info.mtimeSeconds <= 0 || info.mtimeSeconds > 0xFFFFFFFFll) {
+    return false;
+  }
+  *pSerial = static_cast<unsigned>(info.mtimeSeconds);
+  return true;
 }
 
 bool ExportKindByName(const char* pszName, ExportKind* pKind) {
@@ -55,10 +59,10 @@ bool ExportKindByName(const char* pszName, ExportKind* pKind) {
 }
 
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
-                 FILE* pfile) {
+                 RunOutput* pOut, std::vector<std::string>* pWarnings) {
   std::string out;
   auto flush = [&] {
-    std::fwrite(out.data(), 1, out.size(), pfile);
+    pOut->Write(out);
     out.clear();
   };
   DnsZoneWriter dns(options.dnsRoot, options.dnsSerial, options.nameServers);
@@ -72,7 +76,7 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
     if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) return false;
     bool fOk = true;
     const size_t cMatches = zdz_count(m);
-    for (size_t i = 0; fOk && i < cMatches; ++i) {
+    for (size_t i = 0; fOk && pOut->Ok() && i < cMatches; ++i) {
       const zdz_entry& e = *zdz_entry_at(m, i);
       if (fCallable) {
         // The endpoints only, as views of the line: no strings are made.
@@ -83,9 +87,9 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
           break;
         }
         if (options.kind == ExportKind::Binkd) {
-          AppendBinkdNode(e, *pEndpoints, options.domain, &out);
+          AppendBinkdNode(e, *pEndpoints, options.domain, &out, pWarnings);
         } else {
-          dns.AppendNode(e, *pEndpoints, &out);
+          dns.AppendNode(e, *pEndpoints, &out, pWarnings);
         }
         if (out.size() >= kFlushBytes) flush();
         continue;

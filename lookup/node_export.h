@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lookup/codepage.h"
+#include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
 enum class ExportKind { Binkd, Dns, Json, Csv };
@@ -19,7 +20,7 @@ struct ExportOptions {
   ExportKind kind = ExportKind::Binkd;
   std::string domain = "fidonet";  // binkd: the domain after '@'
   std::string dnsRoot;             // dns: the root domain of the zone
-  unsigned dnsSerial = 1;          // dns: the SOA serial
+  unsigned dnsSerial = 0;          // dns: the SOA serial
   std::vector<std::string> nameServers;  // dns: the zone's NS names, the first in the SOA; none: localhost
   Codepage codepage = Codepage::Cp437;
 };
@@ -28,12 +29,15 @@ struct ExportOptions {
 bool IsZoneRootName(std::string& root);
 // A domain for binkd's node lines: letters, digits, '-', '_' and '.'.
 bool IsBinkdDomainName(const std::string& domain);
-// The SOA serial of a zone made from the index: its modification time in
-// seconds since 1970, so that a zone made from a newer index is newer.
-unsigned ZoneSerialOf(const std::string& indexPath);
+// The SOA serial of a zone made from the index: its modification time as
+// on the disk (the path's letter case resolved), in seconds since 1970, so
+// that a zone made from a newer index is newer. False when the file's time
+// cannot be had.
+bool ZoneSerialOf(const std::string& indexPath, unsigned* pSerial);
 
 // Writes the export of the entries that the address queries match ("*"
-// when there is none) to pfile. False when the index cannot be read;
-// zdz_error(idx) then says why.
+// when there is none) to out; what a writer had to leave out is added to
+// *pWarnings. False when the index cannot be read; zdz_error(idx) then says
+// why. A failed write stops the export (out tells it).
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
-                 FILE* pfile);
+                 RunOutput* pOut, std::vector<std::string>* pWarnings);

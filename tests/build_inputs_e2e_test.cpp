@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -326,6 +327,35 @@ TEST(BuildInputs, AnIndexWithoutWritePermissionIsNotRetried) {
   EXPECT_NE(r.out.find("\a! Can't open: " + CanonicalDir(dir) + "/IDX.NDX -- Permission denied.\n"),
             std::string::npos)
       << r.out;
+}
+
+
+// With few descriptors the look at a list after its scan cannot read the
+// list's folder: that is no change of the list, and the run says what it is.
+TEST(BuildInputs, NoDescriptorLeftIsNotReportedAsAChange) {
+  TempDir dir;
+  dir.Write("nodelist.101", kNodeLine);
+  const std::string cfg = "NODELIST nodelist\n";
+  bool fOutOfDescriptors = false;
+  for (rlim_t limit = 4; limit <= 8; ++limit) {
+    RunOptions options;
+    options.args = {"/Czeduzuv.cfg", "/Iidx", "/F"};
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";  // the leak check needs descriptors of its own
+    options.beforeExec = [limit] {
+      alarm(60);
+      struct rlimit rl {limit, limit};
+      setrlimit(RLIMIT_NOFILE, &rl);
+    };
+    dir.Write("zeduzuv.cfg", cfg);
+    const RunResult r = RunProgramIn(dir, options);
+    EXPECT_EQ(r.out.find("changed while it was read"), std::string::npos) << limit << "\n" << r.out;
+    if (r.out.find("\a! Can't open: " + CanonicalDir(dir) + "/NODELIST.101 -- Too many open files.\n") !=
+        std::string::npos) {
+      fOutOfDescriptors = true;
+      EXPECT_EQ(r.exitCode, 1);
+    }
+  }
+  EXPECT_TRUE(fOutOfDescriptors);
 }
 
 }  // namespace

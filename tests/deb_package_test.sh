@@ -1,13 +1,19 @@
 #!/bin/sh
-# Builds the Debian packages of a configured and built tree with CPack
-# (zeduzuv and libzeduzuv-dev), extracts them with dpkg-deb -x, runs the
-# packaged programs on the example network and checks what each holds.
+# Builds the Debian packages with debhelper (scripts/build-deb, as make deb
+# does), checks them with lintian (no error, no warning), checks what each
+# holds, runs the packaged programs on the example network, then installs
+# both into a throwaway root with dpkg --root (the maintainer scripts run
+# outside a chroot with DPKG_ROOT set), runs the weekly job as a member of
+# the group zeduzuv and purges them: nothing of the packages may be left.
+# The installation needs root (dpkg, groupadd and chown in the throwaway
+# root) and is skipped, saying so, without it.
 #
-#   tests/deb_package_test.sh <build-dir> <examples-dir>
+#   tests/deb_package_test.sh <source-dir> <build-dir> <project-version>
 set -eu
-build=$1
-examples=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
+source=$1
+build=$2
+version=$3
+for tool in dpkg-buildpackage dh dpkg-deb lintian; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -20,74 +26,135 @@ fail() {
   exit 1
 }
 
-if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  fail "cpack could not build the package"
+# The package build keeps its place below the build folder, so that ccache
+# finds the same paths on the next run.
+[ "$(cd "$source" && dpkg-parsechangelog -S Version)" = "$version" ] ||
+  fail "debian/changelog is at $(cd "$source" && dpkg-parsechangelog -S Version), the project at $version"
+"$source/scripts/build-deb" "$work/out" "$build/deb-test" >"$work/debs" || fail "the packages could not be built"
+arch=$(dpkg --print-architecture)
+deb="$work/out/zeduzuv_${version}_$arch.deb"
+dev="$work/out/libzeduzuv-dev_${version}_$arch.deb"
+[ -f "$deb" ] && [ -f "$dev" ] || fail "build-deb made: $(cat "$work/debs")"
+
+# lintian: no error, no warning (overrides say why they are there).
+rc=0
+lintian --fail-on error,warning "$deb" "$dev" >"$work/lintian" 2>&1 || rc=$?
+if [ $rc -ne 0 ] || grep -E '^(E|W): ' "$work/lintian"; then
+  cat "$work/lintian"
+  fail "lintian reports errors or warnings (exit code $rc)"
 fi
-deb="$work/out/zeduzuv_0.43_$(dpkg --print-architecture).deb"
-dev="$work/out/libzeduzuv-dev_0.43_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
-[ -f "$dev" ] || fail "no $(basename "$dev"); cpack made: $(ls "$work/out")"
 
-# The control fields, the dependencies computed from the program's libraries.
-for field in Package Version Architecture Maintainer Section Description; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "empty control field $field"
+# The control fields: a maintainer one can write to, descriptions that do not
+# repeat their synopsis, the dependencies.
+for package in "$deb" "$dev"; do
+  case "$(dpkg-deb -f "$package" Maintainer)" in
+    *@localhost* | '') fail "maintainer of $(basename "$package"): $(dpkg-deb -f "$package" Maintainer)" ;;
+  esac
+  synopsis=$(dpkg-deb -f "$package" Description | head -n 1)
+  first=$(dpkg-deb -f "$package" Description | sed -n '2s/^ //p')
+  [ -n "$first" ] && [ "$first" != "$synopsis" ] || fail "description of $(basename "$package"): $(dpkg-deb -f "$package" Description)"
 done
-case "$(dpkg-deb -f "$deb" Depends)" in
-  *libc6*) ;;
-  *) fail "Depends does not name libc6: $(dpkg-deb -f "$deb" Depends)" ;;
-esac
-# zeduzuv-apply loads libarchive when it meets an archive: the package must still depend on it.
-case "$(dpkg-deb -f "$deb" Depends)" in
-  *libarchive*) ;;
-  *) fail "Depends does not name libarchive: $(dpkg-deb -f "$deb" Depends)" ;;
-esac
-
-# The programs link the C and C++ runtimes as Debian expects: dynamically.
-case "$(dpkg-deb -f "$deb" Depends)" in
-  *libstdc++*) ;;
-  *) fail "Depends does not name libstdc++ (the runtime is linked in?): $(dpkg-deb -f "$deb" Depends)" ;;
-esac
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libarchive adduser; do
+  case "$depends" in *"$needed"*) ;; *) fail "zeduzuv does not depend on $needed: $depends" ;; esac
+done
 [ "$(dpkg-deb -f "$dev" Section)" = libdevel ] || fail "libzeduzuv-dev is not in libdevel"
 
+# What each package holds: compressed manual pages, the copyright (the
+# licence) and changelog of each, the conffile, no development files in the
+# programs' package and no programs in the library's.
 dpkg-deb -x "$deb" "$work/root"
-for f in usr/bin/zeduzuv usr/share/man/man1/zeduzuv.1 usr/share/man/man5/zeduzuv.cfg.5 \
-         usr/bin/zeduzuv-apply usr/share/man/man1/zeduzuv-apply.1 \
-         usr/bin/zeduzuv-lookup usr/share/man/man1/zeduzuv-lookup.1 \
-         usr/share/doc/zeduzuv/index-format.md \
-         usr/share/doc/zeduzuv/README.md usr/share/doc/zeduzuv/LICENSE \
+for f in usr/bin/zeduzuv usr/bin/zeduzuv-apply usr/bin/zeduzuv-lookup \
+         usr/share/man/man1/zeduzuv.1.gz usr/share/man/man1/zeduzuv-apply.1.gz \
+         usr/share/man/man1/zeduzuv-lookup.1.gz usr/share/man/man5/zeduzuv.cfg.5.gz \
+         usr/share/doc/zeduzuv/copyright usr/share/doc/zeduzuv/changelog.gz \
+         usr/share/doc/zeduzuv/README.md.gz usr/share/doc/zeduzuv/index-format.md.gz \
          usr/share/doc/zeduzuv/zeduzuv.cfg.example etc/zeduzuv.cfg; do
-  [ -f "$work/root/$f" ] || fail "$f is not in the package zeduzuv"
+  [ -f "$work/root/$f" ] || fail "$f is not in the package zeduzuv: $(dpkg-deb -c "$deb")"
 done
-[ -d "$work/root/var/lib/zeduzuv" ] || fail "the package does not make /var/lib/zeduzuv"
+grep -q 'Permission is hereby granted' "$work/root/usr/share/doc/zeduzuv/copyright" || fail "the copyright file holds no licence"
 grep -q '^NODEINDEX /var/lib/zeduzuv/zeduzuv.ndx' "$work/root/etc/zeduzuv.cfg" ||
   fail "/etc/zeduzuv.cfg does not put the index into /var/lib/zeduzuv"
 dpkg-deb -e "$deb" "$work/control"
-grep -qx /etc/zeduzuv.cfg "$work/control/conffiles" || fail "/etc/zeduzuv.cfg is not a conffile"
+[ "$(cat "$work/control/conffiles")" = /etc/zeduzuv.cfg ] || fail "conffiles: $(cat "$work/control/conffiles")"
 [ -z "$(dpkg-deb -c "$deb" | grep -e '\.h$' -e '\.a$' -e '\.pc$')" ] || fail "development files in the package zeduzuv"
-
-# The development package: the header, the archive and a zeduzuv.pc that names /usr.
 dpkg-deb -x "$dev" "$work/dev"
-for f in usr/include/zeduzuv/zeduzuv.h; do
+for f in usr/include/zeduzuv/zeduzuv.h usr/share/doc/libzeduzuv-dev/copyright usr/share/doc/libzeduzuv-dev/changelog.gz; do
   [ -f "$work/dev/$f" ] || fail "$f is not in the package libzeduzuv-dev"
 done
 pc=$(find "$work/dev" -name zeduzuv.pc)
 [ -n "$pc" ] && [ -n "$(find "$work/dev" -name libzeduzuv.a)" ] || fail "no zeduzuv.pc or libzeduzuv.a in libzeduzuv-dev"
 grep -qx 'prefix=/usr' "$pc" || fail "zeduzuv.pc in the package says $(grep prefix= "$pc")"
-[ -z "$(dpkg-deb -c "$dev" | grep -e usr/bin -e etc/)" ] || fail "programs or configuration in libzeduzuv-dev"
+[ -z "$(dpkg-deb -c "$dev" | grep -e usr/bin -e ' \./etc/')" ] || fail "programs or configuration in libzeduzuv-dev"
+
 program="$work/root/usr/bin/zeduzuv"
-[ -x "$program" ] || fail "the packaged program is not executable"
-[ "$("$program" --version | head -n 1)" = "zeduzuv 0.43" ] || fail "--version of the packaged program"
-[ "$("$work/root/usr/bin/zeduzuv-apply" --version | head -n 1)" = "zeduzuv-apply 0.43" ] ||
+[ "$("$program" --version | head -n 1)" = "zeduzuv $version" ] || fail "--version of the packaged program"
+[ "$("$work/root/usr/bin/zeduzuv-apply" --version | head -n 1)" = "zeduzuv-apply $version" ] ||
   fail "--version of the packaged zeduzuv-apply"
 
-# The demo, run with the packaged programs on a copy of the example network:
-# zeduzuv-apply brings the series up to date, zeduzuv compiles it.
+# The demo, run with the packaged programs on a copy of the example network.
 mkdir -p "$work/net"
-cp -Rp "$examples" "$work/net/examples"
+cp -Rp "$source/examples" "$work/net/examples"
 bash "$work/net/examples/run-demo.sh" "$program" "$work/root/usr/bin/zeduzuv-apply" >"$work/run.out" 2>&1 ||
   { cat "$work/run.out"; fail "the packaged programs failed on the example network"; }
 grep -q '^Nodelist numb: 2$' "$work/run.out" || { cat "$work/run.out"; fail "no index of two files"; }
 grep -q 'NODELIST.354' "$work/run.out" || { cat "$work/run.out"; fail "the nodediff was not applied"; }
-[ -s "$work/net/build/demo/zeduzuv.ndx" ] || fail "no index written"
-echo "the package installs a working program with its manual pages and documents"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "the packages build, pass lintian and hold working programs (installing and purging skipped: not root)"
+  exit 0
+fi
+
+# A throwaway root: an empty dpkg database and a group file of its own.
+target="$work/target"
+mkdir -p "$target/etc" "$target/var/lib/dpkg/info" "$target/var/lib/dpkg/updates" "$target/var/lib/dpkg/triggers"
+: >"$target/var/lib/dpkg/status"
+echo 'root:x:0:' >"$target/etc/group"
+echo 'root:*::' >"$target/etc/gshadow"
+(cd "$target" && find . ! -path './var/lib/dpkg/*' | sort) >"$work/before"
+dpkg_root() {
+  dpkg --root="$target" --log="$work/dpkg.log" --force-script-chrootless --force-depends "$@" \
+    >>"$work/dpkg.out" 2>&1 || { cat "$work/dpkg.out"; fail "dpkg $*"; }
+}
+dpkg_root --install "$deb" "$dev"
+
+# The data folder: root's and the group zeduzuv's, mode 2775.
+gid=$(awk -F: '$1 == "zeduzuv" { print $3 }' "$target/etc/group")
+[ -n "$gid" ] || fail "no group zeduzuv: $(cat "$target/etc/group")"
+[ "$(stat -c '%u %g %a' "$target/var/lib/zeduzuv")" = "0 $gid 2775" ] ||
+  fail "/var/lib/zeduzuv is $(stat -c '%U %G %a' "$target/var/lib/zeduzuv")"
+[ -f "$target/usr/share/man/man1/zeduzuv.1.gz" ] && [ -f "$target/etc/zeduzuv.cfg" ] ||
+  fail "the package's files are not installed"
+
+# The weekly job, as the README shows it, run by a user that is in the
+# group zeduzuv and nothing else (the mail system's user, added to the
+# group): the index it writes in the data folder is the group's.
+chmod 755 "$work"
+mkdir -m 777 "$work/spool"
+cp "$source/examples/nodelist.340" "$source/examples/nodelist.347" "$source/examples/nodediff.354" "$work/spool/"
+cfg="$work/spool/zeduzuv.cfg"
+printf 'NODEINDEX %s/var/lib/zeduzuv/zeduzuv.ndx 10\nNODELIST %s/spool/nodelist 2\n' "$target" "$work" >"$cfg"
+chmod -R a+rwX "$work/spool"
+as_member() {
+  setpriv --reuid=65534 --regid="$gid" --clear-groups "$@"
+}
+rc=0
+as_member "$target/usr/bin/zeduzuv-apply" -q -C "$cfg" --compile "$work/spool" >"$work/job.out" 2>&1 || rc=$?
+[ $rc -eq 0 ] || { cat "$work/job.out"; fail "the weekly job as a member of the group ended with $rc"; }
+[ ! -s "$work/job.out" ] || fail "the quiet weekly job printed: $(cat "$work/job.out")"
+[ "$(stat -c '%g' "$target/var/lib/zeduzuv/zeduzuv.ndx")" = "$gid" ] || fail "the index is not the group's"
+[ "$(as_member "$target/usr/bin/zeduzuv-lookup" -C "$cfg" --exists 2:2410/7; echo $?)" = 0 ] ||
+  fail "zeduzuv-lookup does not find a node in the index the job made"
+# Anybody else may not write the folder: the compiler's own message.
+rc=0
+setpriv --reuid=65534 --regid=65534 --clear-groups "$target/usr/bin/zeduzuv" "/C$cfg" /F >"$work/other.out" 2>&1 || rc=$?
+[ $rc -eq 1 ] && grep -q -- '-- Permission denied\.' "$work/other.out" ||
+  { cat "$work/other.out"; fail "a user outside the group wrote the index (exit code $rc)"; }
+
+# Purge: nothing of the packages is left, the group neither.
+dpkg_root --purge zeduzuv libzeduzuv-dev
+rm -f "$target/etc/group-" "$target/etc/gshadow-"
+(cd "$target" && find . ! -path './var/lib/dpkg/*' | sort) >"$work/after"
+diff "$work/before" "$work/after" >"$work/left" || fail "left after the purge: $(cat "$work/left")"
+[ "$(cat "$target/etc/group")" = 'root:x:0:' ] || fail "the group file after the purge: $(cat "$target/etc/group")"
+echo "the packages build with debhelper, pass lintian, install, run the weekly job as the group's member and purge clean"

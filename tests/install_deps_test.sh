@@ -63,7 +63,7 @@ apt_stub "$work/bare"
 run "$work/bare" "test build"
 [ $rc -eq 0 ] || { cat "$work/out"; fail "exit code $rc on a bare machine"; }
 expected="apt-get update FRONTEND=
-apt-get install -y --no-install-recommends cmake g++ make pkg-config libarchive-dev libgtest-dev mandoc dpkg-dev file bind9-utils FRONTEND=noninteractive"
+apt-get install -y --no-install-recommends cmake g++ make pkg-config libarchive-dev dpkg-dev debhelper libgtest-dev mandoc lintian file bind9-utils binkd chromium FRONTEND=noninteractive"
 [ "$(cat "$work/calls")" = "$expected" ] || fail "calls on a bare machine: $(cat "$work/calls")"
 grep -q "^install-deps: installing cmake g++ make pkg-config libarchive-dev" "$work/out" ||
   fail "the packages are not named: $(cat "$work/out")"
@@ -80,9 +80,15 @@ grep -q "^sudo env DEBIAN_FRONTEND=noninteractive apt-get install .*g++-mingw-w6
 stubs "$work/other"
 run "$work/other" test
 [ $rc -eq 1 ] || fail "exit code $rc without apt-get"
-grep -q "missing: cmake g++ make pkg-config libarchive-dev libgtest-dev" "$work/out" || fail "packages not named: $(cat "$work/out")"
+grep -q "missing: cmake g++ make pkg-config libarchive-dev dpkg-dev debhelper libgtest-dev" "$work/out" || fail "packages not named: $(cat "$work/out")"
 grep -q "no apt-get" "$work/out" || fail "no reason given: $(cat "$work/out")"
 [ ! -s "$work/calls" ] || fail "something ran without apt-get: $(cat "$work/calls")"
+
+# The package build's set: the build's, then debhelper's.
+echo 0 >"$work/uid"
+run "$work/bare" deb
+grep -q "apt-get install -y --no-install-recommends cmake g++ make pkg-config libarchive-dev dpkg-dev debhelper FRONTEND" "$work/calls" ||
+  fail "calls for the deb set: $(cat "$work/calls")"
 
 # An unknown set is a usage error.
 run "$work/bare" nonsense

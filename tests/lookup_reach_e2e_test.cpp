@@ -199,13 +199,13 @@ TEST_F(LookupReach, ExportTables) {
   EXPECT_EQ(json.out, Run({"--json", "*"}).out);
   const RunResult csv = Run({"--export", "csv", "2:5020/545", "2:5020/101"});
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
-  EXPECT_EQ(csv.out,
+  EXPECT_EQ(csv.rawOut,
             "address,kind,system,location,sysop,phone,speed,region,hub,cm,icm,mail_hour,windows,internet,email,"
-            "flags,user_flags\n"
+            "flags,user_flags\r\n"
             "2:5020/545,node,Gremlin,Moscow,Alexey Vissarionov,-Unpublished-,300,50,,1,0,,,"
-            "binkp://fido.gremlin.ru:24554,,\"CM,IBN,INA:fido.gremlin.ru,BEER:dark lager,U,ENC\",ENC\n"
+            "binkp://fido.gremlin.ru:24554,,\"CM,IBN,INA:fido.gremlin.ru,BEER:dark_lager\",ENC\r\n"
             "2:5020/101,node,Literal,Moscow,Sysop A,-Unpublished-,300,50,2:5020/100,0,0,,,"
-            "binkp://[2001:db8::5]:24554 binkp://192.0.2.5:24556,,\"IBN:[2001:db8::5],IBN:192.0.2.5:24556\",\n");
+            "binkp://[2001:db8::5]:24554 binkp://192.0.2.5:24556,,\"IBN:[2001:db8::5],IBN:192.0.2.5:24556\",\r\n");
 }
 
 TEST_F(LookupReach, TheCExample) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -204,7 +205,10 @@ TEST_F(ApplyTest, ASignalDuringTheWriteRemovesTheTemporaryFile) {
     }, &r);
     ASSERT_TRUE(fSent) << "signal " << sig;
     EXPECT_EQ(r.exitCode, 128 + sig);
-    EXPECT_EQ(dir_.List(), (Files{"NODEDIFF.347", "NODELIST.340", "traced-run.out"})) << "signal " << sig;
+    // The lock of a run that was stopped stays behind, free for the next run.
+    Files left = dir_.List();
+    left.erase(std::remove(left.begin(), left.end(), "zeduzuv-apply.lock"), left.end());
+    EXPECT_EQ(left, (Files{"NODEDIFF.347", "NODELIST.340", "traced-run.out"})) << "signal " << sig;
     EXPECT_EQ(dir_.Read("NODELIST.340"), list340_);
   }
 }

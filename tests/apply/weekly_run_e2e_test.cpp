@@ -309,6 +309,31 @@ TEST_F(WeeklyRunTest, AListThatCannotBeReadStopsItsSeries) {
   EXPECT_EQ(dir_.Read("nl/NODELIST.347"), list347_);
 }
 
+// A folder this user may not change is said to be that, not a file held.
+TEST_F(WeeklyRunTest, AnInboundThatMayNotBeChangedIsToldAsAPermission) {
+  dir_.Write("in/NODEDIFF.347", MakeDiff(list340_, list347_));
+  RunResult r;
+  if (geteuid() == 0) {
+    const RunOptions options = AsNobody(dir_, {"-q", "-C", dir_ / "zeduzuv.cfg", "-r", "in"});
+    if (options.program.empty()) GTEST_SKIP() << "cannot hand the test folder to user 65534";
+    ASSERT_EQ(chmod((dir_ / "in").c_str(), 0555), 0);
+    r = RunProgramIn(dir_, options);
+    if (r.exitCode == 125 || r.exitCode == 126 || r.exitCode == 127) {
+      GTEST_SKIP() << "user 65534 cannot start the program from " << dir_.Path() << ": " << Both(r);
+    }
+  } else {
+    ASSERT_EQ(chmod((dir_ / "in").c_str(), 0555), 0);
+    r = Apply({"-q", "-r", "in"});
+  }
+  chmod((dir_ / "in").c_str(), 0755);
+  EXPECT_EQ(r.exitCode, 1) << Both(r);
+  EXPECT_EQ(dir_.Read("nl/NODELIST.347"), list347_);
+  EXPECT_NE(r.err.find("can't remove in/NODEDIFF.347: Permission denied (this user may not change "
+                       "files in that folder: a permission, not a lock)"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(WeeklyRunTest, StaleTemporariesOfAStoppedRunAreRemoved) {
   dir_.Write("nl/.NODELIST.347.Ab12Cd", list347_.substr(0, 200));
   dir_.SetMtime("nl/.NODELIST.347.Ab12Cd", UtcSeconds(2019, 12, 13, 0, 0, 0));

@@ -11,8 +11,11 @@
 // through UpperMap; components with no match stay as given. A last component
 // with no match in any letter case becomes pszCreateName, the spelling a new
 // file takes, when that equals it after upper-casing. Windows: the path
-// unchanged (the file system itself keeps the written spelling).
-std::string ResolveCasePath(const char* pszPath, const char* pszCreateName = nullptr);
+// unchanged (the file system itself keeps the written spelling). pErr, when
+// given, receives the error number of a folder on the way that exists but
+// could not be read (no descriptor left, no permission), or 0: the path is
+// then only partly resolved.
+std::string ResolveCasePath(const char* pszPath, const char* pszCreateName = nullptr, int* pErr = nullptr);
 
 // True when something exists at the (case-resolved) path.
 bool PathExists(const char* pszPath);

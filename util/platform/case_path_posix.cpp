@@ -1,6 +1,7 @@
 #include "util/platform/case_path.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -23,12 +24,17 @@ bool EqualFolded(const std::string& a, const char* b) {
 }
 
 // The entry of dir that matches name without regard to case (first in byte
-// order of names), or name itself when there is none.
-std::string MatchComponent(const std::string& dir, const std::string& name) {
+// order of names), or name itself when there is none. A folder that exists
+// but cannot be read (no descriptor left, no permission) leaves its error
+// number in *pErr.
+std::string MatchComponent(const std::string& dir, const std::string& name, int* pErr) {
   std::string best;
   bool fFound = false;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return name;
+  if (d == nullptr) {
+    if (errno != ENOENT && errno != ENOTDIR) *pErr = errno;
+    return name;
+  }
   while (const dirent* e = readdir(d)) {
     if (!EqualFolded(name, e->d_name)) continue;
     if (!fFound || std::string(e->d_name) < best) {
@@ -42,7 +48,10 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string ResolveCasePath(const char* pszPath, const char* pszCreateName) {
+std::string ResolveCasePath(const char* pszPath, const char* pszCreateName, int* pErr) {
+  int unused = 0;
+  if (pErr == nullptr) pErr = &unused;
+  *pErr = 0;
   if (pszPath == nullptr) return std::string();
   const std::string path(pszPath);
   // A path that exists as written, with no separator the walk below would
@@ -68,7 +77,7 @@ std::string ResolveCasePath(const char* pszPath, const char* pszCreateName) {
       if (fResolving && comp != "." && comp != "..") {
         const std::string exact = result + comp;
         if (!Exists(exact)) {
-          comp = MatchComponent(dirForSearch, comp);
+          comp = MatchComponent(dirForSearch, comp, pErr);
           if (!Exists(result + comp)) {
             fResolving = false;
             if (fLast && pszCreateName != nullptr && EqualFolded(comp, pszCreateName)) comp = pszCreateName;

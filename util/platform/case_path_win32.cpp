@@ -20,7 +20,8 @@ bool EqualFolded(const std::string& a, const char* b) {
 
 // The file system already ignores letter case: a path is used as given, but
 // for the spelling of a file that does not exist yet.
-std::string ResolveCasePath(const char* pszPath, const char* pszCreateName) {
+std::string ResolveCasePath(const char* pszPath, const char* pszCreateName, int* pErr) {
+  if (pErr != nullptr) *pErr = 0;
   if (pszPath == nullptr) return std::string();
   std::string path(pszPath);
   if (pszCreateName == nullptr || GetFileAttributesA(pszPath) != INVALID_FILE_ATTRIBUTES) return path;

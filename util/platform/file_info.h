@@ -15,7 +15,8 @@ struct FileInfo {
   uint64_t inode = 0;
 };
 
-// The file at the (case-resolved) path, links followed. False when there is none.
+// The file at the (case-resolved) path, links followed. False when there is
+// none (errno ENOENT or ENOTDIR) or it could not be looked at (errno says why).
 bool GetFileInfo(const char* pszPath, FileInfo* pInfo);
 // The file behind an open stream.
 bool GetOpenFileInfo(FILE* pfile, FileInfo* pInfo);

@@ -1,5 +1,6 @@
 #include "util/platform/file_info.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -21,9 +22,13 @@ void FromStat(const struct stat& st, FileInfo* pInfo) {
 
 bool GetFileInfo(const char* pszPath, FileInfo* pInfo) {
   if (pszPath == nullptr || pInfo == nullptr) return false;
-  const std::string path = ResolveCasePath(pszPath);
+  int dirErr = 0;
+  const std::string path = ResolveCasePath(pszPath, nullptr, &dirErr);
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
+  if (stat(path.c_str(), &st) != 0) {
+    if (dirErr != 0) errno = dirErr;  // the name could not be looked up: say why
+    return false;
+  }
   FromStat(st, pInfo);
   return true;
 }

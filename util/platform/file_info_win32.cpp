@@ -1,5 +1,6 @@
 #include "util/platform/file_info.h"
 
+#include <errno.h>
 #include <io.h>
 #include <windows.h>
 
@@ -33,7 +34,11 @@ bool GetFileInfo(const char* pszPath, FileInfo* pInfo) {
   // Neither read nor write access is needed to read the attributes.
   HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    // Out of handles is no answer about the file; anything else counts as not there.
+    errno = GetLastError() == ERROR_TOO_MANY_OPEN_FILES ? EMFILE : ENOENT;
+    return false;
+  }
   const bool fOk = FromHandle(h, pInfo);
   CloseHandle(h);
   return fOk;

@@ -10,13 +10,8 @@ struct LoadedArchiveLibrary {
   std::string error;
 };
 
-#ifdef _WIN32
 // The names libarchive's DLL goes by, found beside the program or on PATH.
 constexpr const char* kLibraryNames[] = {"libarchive-13.dll", "libarchive.dll", "archive.dll"};
-#else
-// The library file of the libarchive this program was built against.
-constexpr const char* kLibraryNames[] = {ZEDUZUV_LIBARCHIVE_SONAME};
-#endif
 
 LoadedArchiveLibrary Load() {
   LoadedArchiveLibrary result;
@@ -29,17 +24,13 @@ LoadedArchiveLibrary Load() {
       pszName = pszTry;
       break;
     }
-    if (result.error.empty()) result.error = "libarchive can't be loaded: " + error;
   }
   if (library == nullptr) {
-#ifdef _WIN32
     result.error = "archives need libarchive's DLL (libarchive.dll or archive.dll) beside the program or on PATH";
-#endif
     return result;
   }
-  result.error.clear();
-#define ZEDUZUV_ARCHIVE_LOAD(name)                                                                     \
-  result.functions.name = reinterpret_cast<decltype(&::name)>(SharedLibraryFunction(library, #name)); \
+#define ZEDUZUV_ARCHIVE_LOAD(result_type, name, params)                                                \
+  result.functions.name = reinterpret_cast<result_type(*) params>(SharedLibraryFunction(library, #name)); \
   if (result.functions.name == nullptr) {                                                              \
     result.error = std::string(pszName) + ": no function " #name;                                      \
     return result;                                                                                     \

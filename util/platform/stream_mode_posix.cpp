@@ -1,0 +1,3 @@
+#include "util/platform/stream_mode.h"
+
+void WriteBytesAsTheyAre(FILE*) {}
