@@ -1,6 +1,5 @@
 #include "apply/nodediff.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -130,176 +129,131 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kCtrlZ = "\x1a";
 
-// The first line of a text given in parts, once they hold its line end or
-// (whole) all of the text.
-bool FirstLineOfParts(const std::vector<std::string_view>& parts, bool whole, std::string* line) {
+// Carries out a diff on a whole old list. The new list (CR LF line ends and
+// a final Ctrl-Z) is made in parts, in order: each lies in the old list, in
+// the diff or in constant text, so they are good while both are.
+class NodediffApplier {
+ public:
+  NodediffApplier(std::string_view old_list, std::string_view diff)
+      : old_(TextBeforeCtrlZ(old_list)), diff_rest_(AfterFirstLine(diff)) {
+    // A list of some 35,000 lines comes in a few thousand runs.
+    parts_.reserve(diff.size() / 32 + 64);
+  }
+
+  // False when the diff does not fit the list (error() says where).
+  bool Apply(std::string_view diff) {
+    try {
+      if (old_.empty() || ::FirstLine(old_) != ::FirstLine(diff)) {
+        return Fail("its first line is not the first line of the list");
+      }
+      return Run();
+    } catch (const std::bad_alloc&) {
+      parts_.clear();
+      return Fail("not enough memory for the new list");
+    }
+  }
+  const std::string& error() const { return error_; }
+  std::vector<std::string_view>& parts() { return parts_; }
+
+ private:
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  // The new list is written from where its text already lies: runs of the
+  // old list and of the diff whose lines end in CR LF go over in one piece.
+  void Emit(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!parts_.empty() && parts_.back().data() + parts_.back().size() == bytes.data()) {
+      parts_.back() = std::string_view(parts_.back().data(), parts_.back().size() + bytes.size());
+    } else {
+      parts_.push_back(bytes);
+    }
+  }
+
+  // A line of the new list, taken from text that started at start and goes
+  // on at text_after: any line end but CR LF is made CR LF.
+  void PutLine(const char* start, std::string_view line, std::string_view text_after) {
+    const size_t cbRaw = static_cast<size_t>(text_after.data() - start);
+    if (cbRaw == line.size() + 2) {
+      Emit(std::string_view(start, cbRaw));
+    } else {
+      Emit(line);
+      Emit(kCrLf);
+    }
+  }
+
+  bool Run() {
+    std::string_view old_rest = old_;
+    size_t line_number = 1;  // of the diff, for messages
+    for (;;) {
+      if (diff_rest_.empty()) return Finish(old_rest);
+      std::string_view line = TakeLine(&diff_rest_);
+      ++line_number;
+      Command command = ParseCommand(line);
+      if (command.kind == 0 && line.empty() && OnlyLineEnds(diff_rest_)) return Finish(old_rest);
+      if (command.kind == 0) {
+        std::string shown(line.substr(0, 40));
+        return Fail(LineRef(line_number) + " is not a command (A, C or D and a count): \"" + shown + "\"");
+      }
+      if (command.kind == 'A') {
+        const size_t command_line = line_number;
+        for (unsigned long i = 0; i < command.count; ++i) {
+          if (diff_rest_.empty()) {
+            return Fail(LineRef(command_line) + " adds " + Lines(command.count) + ", but the diff ends after " +
+                        std::to_string(i));
+          }
+          const char* start = diff_rest_.data();
+          std::string_view added = TakeLine(&diff_rest_);
+          PutLine(start, added, diff_rest_);
+          ++line_number;
+        }
+        continue;
+      }
+      for (unsigned long taken = 0; taken < command.count; ++taken) {
+        if (old_rest.empty()) {
+          return Fail(LineRef(line_number) + " " + (command.kind == 'C' ? "copies " : "skips ") +
+                      Lines(command.count) + " of the old list, which has only " + std::to_string(taken) + " left");
+        }
+        const char* start = old_rest.data();
+        std::string_view old_line = TakeLine(&old_rest);
+        if (command.kind == 'C') PutLine(start, old_line, old_rest);
+      }
+    }
+  }
+
+  // At the end of the diff: every line of the old list must have been used.
+  bool Finish(std::string_view old_rest) {
+    if (!old_rest.empty()) {
+      size_t left = 0;
+      while (!old_rest.empty()) {
+        TakeLine(&old_rest);
+        ++left;
+      }
+      return Fail("the diff ends with " + Lines(left) + " of the old list neither copied nor skipped");
+    }
+    if (parts_.empty()) return Fail("the diff makes an empty list");
+    Emit(kCtrlZ);
+    return true;
+  }
+
+  std::string_view old_;        // the old list's text, up to its Ctrl-Z
+  std::string_view diff_rest_;  // the diff after the commands read so far
+  std::string error_;
+  std::vector<std::string_view> parts_;
+};
+
+}  // namespace
+
+std::string NodediffResult::FirstLine() const {
   std::string text;
   for (std::string_view part : parts) {
     const size_t lf = part.find('\n');
     text.append(part.substr(0, lf == std::string_view::npos ? part.size() : lf + 1));
-    if (lf != std::string_view::npos) {
-      *line = std::string(::FirstLine(text));
-      return true;
-    }
+    if (lf != std::string_view::npos) break;
   }
-  if (!whole) return false;
-  *line = std::string(::FirstLine(text));
-  return true;
-}
-
-}  // namespace
-
-NodediffStream::NodediffStream(std::string_view diff) : diff_(diff), diff_rest_(AfterFirstLine(diff)) {
-  // A list of some 35,000 lines comes in a few thousand runs.
-  parts_.reserve(diff.size() / 32 + 64);
-}
-
-bool NodediffStream::Fail(std::string message) {
-  failed_ = true;
-  error_ = std::move(message);
-  return false;
-}
-
-// The new list is written from where its text already lies: runs of the old
-// list and of the diff whose lines end in CR LF go over in one piece.
-void NodediffStream::Emit(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (parts_.size() > parts_final_ && parts_.back().data() + parts_.back().size() == bytes.data()) {
-    parts_.back() = std::string_view(parts_.back().data(), parts_.back().size() + bytes.size());
-  } else {
-    parts_.push_back(bytes);
-  }
-}
-
-// A line of the new list, taken from text that started at start and goes on
-// at text_after: any line end but CR LF is made CR LF.
-void NodediffStream::PutLine(const char* start, std::string_view line, std::string_view text_after) {
-  const size_t cbRaw = static_cast<size_t>(text_after.data() - start);
-  if (cbRaw == line.size() + 2) {
-    Emit(std::string_view(start, cbRaw));
-  } else {
-    Emit(line);
-    Emit(kCrLf);
-  }
-}
-
-bool NodediffStream::TakeOldLine(std::string_view* line, const char** start, std::string_view* after) {
-  std::string_view rest(old_ + old_pos_, old_end_ - old_pos_);
-  const size_t lf = rest.find('\n');
-  if (!old_complete_ && lf == std::string_view::npos) return false;
-  *start = rest.data();
-  *line = TakeLineTo(&rest, lf);
-  *after = rest;
-  old_pos_ = old_end_ - rest.size();
-  return true;
-}
-
-bool NodediffStream::Feed(std::string_view old_so_far, bool complete) {
-  if (failed_) return false;
-  if (done_) return true;
-  parts_final_ = parts_.size();
-  try {
-    old_ = old_so_far.data();
-    if (!old_complete_) {
-      // The text ends at the first Ctrl-Z; what follows it is never read.
-      const void* ctrl_z = old_so_far.size() > old_scanned_
-                               ? std::memchr(old_ + old_scanned_, '\x1a', old_so_far.size() - old_scanned_)
-                               : nullptr;
-      old_scanned_ = old_so_far.size();
-      if (ctrl_z != nullptr) {
-        old_end_ = static_cast<size_t>(static_cast<const char*>(ctrl_z) - old_);
-        old_complete_ = true;
-      } else {
-        old_end_ = old_so_far.size();
-        old_complete_ = complete;
-      }
-    }
-    if (!first_checked_) {
-      std::string_view text(old_, old_end_);
-      if (!old_complete_ && text.find('\n') == std::string_view::npos) return true;
-      if (text.empty() || ::FirstLine(text) != ::FirstLine(diff_)) {
-        return Fail("its first line is not the first line of the list");
-      }
-      first_checked_ = true;
-    }
-    return Run();
-  } catch (const std::bad_alloc&) {
-    parts_.clear();
-    return Fail("not enough memory for the new list");
-  }
-}
-
-// Carries out commands until the old list read so far runs out.
-bool NodediffStream::Run() {
-  for (;;) {
-    while (taken_ < count_) {
-      std::string_view line, after;
-      const char* start = nullptr;
-      if (old_pos_ >= old_end_ && old_complete_) {
-        return Fail(LineRef(line_number_) + " " + (kind_ == 'C' ? "copies " : "skips ") + Lines(count_) +
-                    " of the old list, which has only " + std::to_string(taken_) + " left");
-      }
-      if (!TakeOldLine(&line, &start, &after)) return true;  // more of the old list is needed
-      if (kind_ == 'C') PutLine(start, line, after);
-      ++taken_;
-    }
-    if (diff_rest_.empty()) return Finish();
-    std::string_view line = TakeLine(&diff_rest_);
-    ++line_number_;
-    Command command = ParseCommand(line);
-    if (command.kind == 0 && line.empty() && OnlyLineEnds(diff_rest_)) {
-      diff_rest_ = {};
-      return Finish();
-    }
-    if (command.kind == 0) {
-      std::string shown(line.substr(0, 40));
-      return Fail(LineRef(line_number_) + " is not a command (A, C or D and a count): \"" + shown + "\"");
-    }
-    if (command.kind == 'A') {
-      const size_t command_line = line_number_;
-      for (unsigned long i = 0; i < command.count; ++i) {
-        if (diff_rest_.empty()) {
-          return Fail(LineRef(command_line) + " adds " + Lines(command.count) + ", but the diff ends after " +
-                      std::to_string(i));
-        }
-        const char* start = diff_rest_.data();
-        std::string_view added = TakeLine(&diff_rest_);
-        PutLine(start, added, diff_rest_);
-        ++line_number_;
-      }
-      continue;
-    }
-    kind_ = command.kind;
-    count_ = command.count;
-    taken_ = 0;
-  }
-}
-
-// At the end of the diff: every line of the old list must have been used.
-bool NodediffStream::Finish() {
-  // Whether old lines are left over, and how many, shows once all is read.
-  if (!old_complete_) return true;
-  if (old_pos_ < old_end_) {
-    std::string_view rest(old_ + old_pos_, old_end_ - old_pos_);
-    size_t left = 0;
-    while (!rest.empty()) {
-      TakeLine(&rest);
-      ++left;
-    }
-    return Fail("the diff ends with " + Lines(left) + " of the old list neither copied nor skipped");
-  }
-  if (parts_.empty()) return Fail("the diff makes an empty list");
-  Emit(kCtrlZ);
-  done_ = true;
-  return true;
-}
-
-bool NodediffStream::FirstLine(std::string* line) const { return FirstLineOfParts(parts_, done_, line); }
-
-std::string NodediffResult::FirstLine() const {
-  std::string line;
-  FirstLineOfParts(parts, true, &line);
-  return line;
+  return std::string(::FirstLine(text));
 }
 
 size_t NodediffResult::Size() const {
@@ -317,12 +271,12 @@ std::string NodediffResult::List() const {
 
 NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
   NodediffResult result;
-  NodediffStream stream(diff);
-  result.ok = stream.Feed(old_list, true) && stream.Done();
+  NodediffApplier applier(old_list, diff);
+  result.ok = applier.Apply(diff);
   if (result.ok) {
-    result.parts = stream.Parts();
+    result.parts = std::move(applier.parts());
   } else {
-    result.error = stream.Error();
+    result.error = applier.error();
   }
   return result;
 }

@@ -7,8 +7,8 @@
 // [runs] (default 9, as for the compile) each, after one untimed round:
 // best, median and spread. Target: the best within 3x cat.
 // Then the peak memory of a run over an inbound of 24 zips, each holding a
-// 16 MiB list of the series, against one such zip: it must not grow with
-// the number of archives.
+// 16 MiB list of the series, against one and two such zips: it must not
+// grow with the number of archives.
 // When the list or the diff is absent the benchmark says so and ends with 0.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
     std::printf("%-40s %12zu %7.1f ms  (%.1fx cat; for reference, not a target)\n",
                 "write and sync the list, in process", content.size(), best_sync * 1e3, best_sync / best_cat);
   }
-  long peak_one = 0, peak_many = 0;
+  long peak_one = 0, peak_two = 0, peak_many = 0;
 #ifdef ZEDUZUV_APPLY_BENCH_ARCHIVES
   {
     // Older than the current list (27 December 1996): read, not taken.
@@ -307,10 +307,12 @@ int main(int argc, char** argv) {
     unlink((dir + "/" + new_name).c_str());
     unlink((dir + "/" + diff_name).c_str());
     peak_one = PeakOfInbound(program, dir, zip, 1);
+    peak_two = PeakOfInbound(program, dir, zip, 2);
     peak_many = PeakOfInbound(program, dir, zip, 24);
     PeakOfInbound(program, dir, zip, 0);
     std::printf("\nPeak memory (maximum resident set) of zeduzuv-apply -q nodelist in:\n");
     std::printf("  %-44s %8.1f MiB\n", "an inbound of 1 zip (a 16 MiB list)", peak_one / 1024.0);
+    std::printf("  %-44s %8.1f MiB\n", "an inbound of 2 such zips", peak_two / 1024.0);
     std::printf("  %-44s %8.1f MiB\n", "an inbound of 24 such zips", peak_many / 1024.0);
   }
 #endif
@@ -319,12 +321,13 @@ int main(int argc, char** argv) {
   std::snprintf(label, sizeof label, "applying the nodediff within %.0fx cat", kTargetRatio);
   std::snprintf(value, sizeof value, "%.1fx", ratio);
   std::printf("  %-44s %10s  %s\n", label, value, ratio <= kTargetRatio ? "PASS" : "MISS");
-  if (peak_one > 0 && peak_many > 0) {
-    // One list and one archive at a time: 24 archives within 1.25x of one.
-    const double growth = static_cast<double>(peak_many) / static_cast<double>(peak_one);
+  if (peak_two > 0 && peak_many > 0) {
+    // One list and one archive at a time: 24 archives need no more than 2
+    // (the second reuses what the first freed) beyond the noise.
+    const double growth = static_cast<double>(peak_many) / static_cast<double>(peak_two);
     std::snprintf(value, sizeof value, "%.2fx", growth);
-    std::printf("  %-44s %10s  %s\n", "peak memory of 24 archives within 1.25x of 1", value,
-                growth <= 1.25 ? "PASS" : "MISS");
+    std::printf("  %-44s %10s  %s\n", "peak memory of 24 archives within 1.1x of 2", value,
+                growth <= 1.1 ? "PASS" : "MISS");
   }
   return 0;
 }

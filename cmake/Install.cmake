@@ -68,6 +68,13 @@ if(ZEDUZUV_TESTS)
   add_test(NAME ManualPages.CompilerPageDocumentsEveryMessage
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/man_messages_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(ManualPages.CompilerPageDocumentsEveryMessage PROPERTIES SKIP_RETURN_CODE 77)
+  # The README's getting-started commands and cron recipes, run as it writes them.
+  if(TARGET zeduzuv-apply AND TARGET zeduzuv-lookup)
+    add_test(NAME Readme.GettingStartedAndCronRecipesRun
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/readme_recipes_test.sh ${CMAKE_CURRENT_SOURCE_DIR}
+                     $<TARGET_FILE_DIR:zeduzuv>)
+    set_tests_properties(Readme.GettingStartedAndCronRecipesRun PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endif()
   # The Debian packages, built with debhelper, pass lintian, install into a
   # throwaway root, run the weekly job and purge without a trace.
   add_test(NAME DebianPackage.BuildsPassesLintianInstallsRunsAndPurges

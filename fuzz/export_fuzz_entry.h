@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "index/node_online.h"
 #include "index/node_reach.h"
 #include "lookup/entry_output.h"
 #include "zeduzuv/zeduzuv.h"
@@ -61,18 +63,21 @@ inline FoundEntry FoundEntryOf(const FuzzEntry& f) {
     start = comma + 1;
   }
   e.flags = f.line.substr(start);
-  NodeReach r;
-  DecodeNodeLine(f.line, &r);
+  NodeEndpoints r;
+  DecodeNodeEndpoints(f.line, "", &r);
+  NodeOnline online;
+  std::vector<EmailAddress> email;
+  DecodeNodeOnline(r.flags, &online, &email);
   ReachView& v = e.reach;
   v.decoded = true;
-  v.cm = r.online.always;
-  v.icm = r.online.alwaysInternet;
-  v.mailHour = r.online.mailHour;
-  for (const NodeFlag& flag : r.flags.flags) v.flags.emplace_back(flag.name, flag.value);
-  for (const NodeFlag& flag : r.flags.userFlags) v.userFlags.emplace_back(flag.name, flag.value);
-  for (const EmailAddress& m : r.email) v.email.emplace_back(m.protocol, m.address);
-  for (const InternetEndpoint& ep : r.endpoints) {
-    v.internet.push_back(ReachEndpoint{ProtocolName(ep.protocol), ep.host, ep.port});
+  v.cm = online.always;
+  v.icm = online.alwaysInternet;
+  v.mailHour = online.mailHour;
+  for (const FlagView& flag : r.flags.flags) v.flags.emplace_back(flag.name, flag.value);
+  for (const FlagView& flag : r.flags.userFlags) v.userFlags.emplace_back(flag.name, flag.value);
+  for (const EmailAddress& m : email) v.email.emplace_back(m.protocol, m.address);
+  for (const EndpointView& ep : r.endpoints.endpoints) {
+    v.internet.push_back(ReachEndpoint{ProtocolName(ep.protocol), std::string(ep.host), ep.port});
   }
   e.file = "NODELIST.001";
   return e;

@@ -95,39 +95,20 @@ bool EntryReachReader::Read(IndexReader& reader, size_t iDesc, const NodeEntry& 
                             EntryReach* pOut, std::string_view onlyWithFlag) {
   std::string_view line;
   if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
-  if (!onlyWithFlag.empty() && !MayHoldFlag(line, onlyWithFlag)) line = std::string_view();
-  DecodeNodeLine(line, &pOut->reach);
-  pOut->hasHierarchy = false;
+  DecodeNodeEndpoints(line, onlyWithFlag, &pOut->reach);
+  pOut->hasHierarchy = fHierarchy;
   pOut->hierarchy = NodeHierarchy{};
-  std::string root = pOut->reach.dnsRoot;
-  const bool fNeedRoot = !pOut->reach.hostless.empty() && root.empty();
-  if (fNeedRoot) {
+  const std::vector<HostlessProtocol>& hostless = pOut->reach.endpoints.hostless;
+  std::string root(pOut->reach.dnsRoot);
+  if (!hostless.empty() && root.empty()) {
     if (!RootAbove(reader, iDesc, entry, &pOut->hierarchy, &root)) return false;
   } else if (fHierarchy) {
     size_t linesDesc = iDesc;
     if (!HierarchyOf(reader, iDesc, entry, &pOut->hierarchy, &linesDesc)) return false;
   }
-  pOut->hasHierarchy = fHierarchy;
-  if (!pOut->reach.hostless.empty() && !root.empty()) {
-    AddDnsEndpoints(pOut->reach.hostless, DnsNodeName(entry.addr, root), &pOut->reach.endpoints);
-  }
   if (!fHierarchy) pOut->hierarchy = NodeHierarchy{};
-  return true;
-}
-
-bool EntryReachReader::ReadEndpoints(IndexReader& reader, size_t iDesc, const NodeEntry& entry,
-                                     NodeEndpoints* pOut, std::string_view onlyWithFlag) {
-  std::string_view line;
-  if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
-  DecodeNodeEndpoints(line, onlyWithFlag, pOut);
-  if (pOut->endpoints.hostless.empty()) return true;
-  std::string root(pOut->dnsRoot);
-  if (root.empty()) {
-    NodeHierarchy hierarchy;
-    if (!RootAbove(reader, iDesc, entry, &hierarchy, &root)) return false;
-  }
-  if (root.empty()) return true;
+  if (hostless.empty() || root.empty()) return true;
   dnsName_ = DnsNodeName(entry.addr, root);
-  AddDnsEndpoints(pOut->endpoints.hostless, std::string_view(dnsName_), &pOut->endpoints.endpoints);
+  AddDnsEndpoints(hostless, dnsName_, &pOut->reach.endpoints.endpoints);
   return true;
 }

@@ -15,7 +15,7 @@
 #include "index/node_reach.h"
 
 struct EntryReach {
-  NodeReach reach;
+  NodeEndpoints reach;
   bool hasHierarchy = false;  // false when it was not asked for
   NodeHierarchy hierarchy;
 };
@@ -28,16 +28,13 @@ class EntryReachReader {
   // entry's DNS name under the root domain that its own line, its Host,
   // Region or Zone line names, nearest first (found through the hierarchy
   // only when some flag needs it). A point's hierarchy is its boss node's.
-  // With onlyWithFlag, a line that cannot hold a flag of that name
+  // With onlyWithFlag, a line whose flags cannot hold a flag of that name
   // (MayHoldFlag) is not decoded: *pOut is left as for an empty line.
   // False when a line cannot be read; reader.Error() then says why.
+  // The decoded reach is views (DecodeNodeEndpoints): good until the next
+  // call, or until the reader releases the file.
   bool Read(IndexReader& reader, size_t iDesc, const NodeEntry& entry, bool fHierarchy, EntryReach* pOut,
             std::string_view onlyWithFlag = {});
-  // The same for the exports of endpoints, without the hierarchy, the online
-  // times and the e-mail flags, as views (DecodeNodeEndpoints): good until
-  // the next call, or until the reader releases the file.
-  bool ReadEndpoints(IndexReader& reader, size_t iDesc, const NodeEntry& entry, NodeEndpoints* pOut,
-                     std::string_view onlyWithFlag = {});
 
  private:
   // Also says in which nodelist the hierarchy's lines are (a point's boss
@@ -70,6 +67,6 @@ class EntryReachReader {
   LastAbove lastAbove_;
   std::string line_;
   std::string rootLine_;
-  std::string dnsName_;  // the host that ReadEndpoints's views of a hostless protocol show
+  std::string dnsName_;  // the host that the views of a hostless protocol show
   NodeFlagViews scratchFlags_;
 };

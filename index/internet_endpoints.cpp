@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "index/internet_host.h"
+#include "support/char_tables.h"
 
 namespace {
 
@@ -23,17 +24,14 @@ const ProtocolInfo& InfoOf(InternetProtocol protocol) { return kProtocols[static
 
 const ProtocolInfo* ProtocolOfFlag(std::string_view name) {
   // Every protocol flag is three letters from I.
-  if (name.size() != 3 || (name[0] != 'I' && name[0] != 'i')) return nullptr;
-  const char second = static_cast<char>(name[1] & ~0x20), third = static_cast<char>(name[2] & ~0x20);
+  if (name.size() != 3 || AsciiUpper(name[0]) != 'I') return nullptr;
   for (const ProtocolInfo& p : kProtocols) {
-    if (p.flag[1] == second && p.flag[2] == third) return &p;
+    if (SameTextIgnoringCase(name, p.flag)) return &p;
   }
   return nullptr;
 }
 
-bool IsInaFlag(std::string_view name) {
-  return name.size() == 3 && (name[0] | 0x20) == 'i' && (name[1] | 0x20) == 'n' && (name[2] | 0x20) == 'a';
-}
+bool IsInaFlag(std::string_view name) { return SameTextIgnoringCase(name, "INA"); }
 
 void AddUnique(const EndpointView& e, std::vector<EndpointView>* pOut) {
   for (const EndpointView& have : *pOut) {
@@ -42,23 +40,24 @@ void AddUnique(const EndpointView& e, std::vector<EndpointView>* pOut) {
   pOut->push_back(e);
 }
 
-template <typename Endpoint>
-void SortByProtocol(std::vector<Endpoint>* pOut) {
-  const auto byProtocol = [](const Endpoint& a, const Endpoint& b) { return a.protocol < b.protocol; };
+void SortByProtocol(std::vector<EndpointView>* pOut) {
+  const auto byProtocol = [](const EndpointView& a, const EndpointView& b) { return a.protocol < b.protocol; };
   // Mostly in order already: stable_sort would still take a buffer.
   if (std::is_sorted(pOut->begin(), pOut->end(), byProtocol)) return;
   std::stable_sort(pOut->begin(), pOut->end(), byProtocol);
 }
 
-template <typename Flags, typename Visit>
-void ForEachFlag(const Flags& flags, Visit visit) {
+template <typename Visit>
+void ForEachFlag(const NodeFlagViews& flags, Visit visit) {
   for (const auto& f : flags.flags) visit(f.name, f.value);
   for (const auto& f : flags.userFlags) visit(f.name, f.value);
 }
 
-// The rule of the hosts, over flags of strings or of views.
-template <typename Flags>
-void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoints* pOut) {
+}  // namespace
+
+const char* ProtocolName(InternetProtocol protocol) { return InfoOf(protocol).name; }
+
+void FindInternetEndpoints(const NodeFlagViews& flags, const EndpointFields& fields, LineEndpoints* pOut) {
   pOut->endpoints.clear();
   pOut->hostless.clear();
   // The first INA host with the port it may carry, and whether there are
@@ -139,16 +138,15 @@ void FindEndpoints(const Flags& flags, const EndpointFields& fields, LineEndpoin
   SortByProtocol(&pOut->endpoints);
 }
 
-template <typename Flags>
-std::string_view DnsRootOf(const Flags& flags) {
+std::string_view DnsRootOfFlags(const NodeFlagViews& flags) {
   std::string_view root;
   if (const auto* ird = FindFlag(flags.flags, "IRD"); ird != nullptr) root = ird->value;
   if (const auto* ird = FindFlag(flags.userFlags, "IRD"); root.empty() && ird != nullptr) root = ird->value;
   if (root.empty()) {
     for (const auto& f : flags.userFlags) {
       const std::string_view n = f.name;
-      const bool fDo = n.size() >= 2 && (n[0] == 'D' || n[0] == 'd') && (n[1] == 'O' || n[1] == 'o') &&
-                       std::all_of(n.begin() + 2, n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      const bool fDo = n.size() >= 2 && SameTextIgnoringCase(n.substr(0, 2), "DO") &&
+                       std::all_of(n.begin() + 2, n.end(), IsDigitChar);
       if (fDo && !f.value.empty()) {
         root = f.value;
         break;
@@ -159,42 +157,14 @@ std::string_view DnsRootOf(const Flags& flags) {
   return IsHostName(root, true) ? root : std::string_view();
 }
 
-}  // namespace
-
-const char* ProtocolName(InternetProtocol protocol) { return InfoOf(protocol).name; }
-const char* ProtocolFlagName(InternetProtocol protocol) { return InfoOf(protocol).flag; }
-uint16_t DefaultPort(InternetProtocol protocol) { return InfoOf(protocol).port; }
-
-void FindInternetEndpoints(const NodeFlagViews& flags, const EndpointFields& fields, LineEndpoints* pOut) {
-  FindEndpoints(flags, fields, pOut);
-}
-
-void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
-                           std::vector<InternetEndpoint>* pOut, std::vector<HostlessProtocol>* pHostless) {
-  LineEndpoints found;
-  FindEndpoints(flags, fields, &found);
-  pOut->clear();
-  for (const EndpointView& e : found.endpoints) pOut->push_back(InternetEndpoint{e.protocol, std::string(e.host), e.port});
-  *pHostless = found.hostless;
-}
-
-void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, const std::string& dnsName,
-                     std::vector<InternetEndpoint>* pEndpoints) {
-  if (hostless.empty() || dnsName.empty()) return;
-  std::vector<EndpointView> views;
-  for (const InternetEndpoint& e : *pEndpoints) views.push_back(EndpointView{e.protocol, e.host, e.port});
-  AddDnsEndpoints(hostless, std::string_view(dnsName), &views);
-  std::vector<InternetEndpoint> out;
-  for (const EndpointView& e : views) out.push_back(InternetEndpoint{e.protocol, std::string(e.host), e.port});
-  *pEndpoints = std::move(out);
-}
-
 void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, std::string_view dnsName,
                      std::vector<EndpointView>* pEndpoints) {
-  if (hostless.empty() || dnsName.empty()) return;
+  // A root of long labels may make a name over 253 characters.
+  if (hostless.empty() || !IsHostName(dnsName)) return;
   for (const HostlessProtocol& h : hostless) AddUnique(EndpointView{h.protocol, dnsName, h.port}, pEndpoints);
   SortByProtocol(pEndpoints);
 }
+
 std::string DnsNodeName(const NetAddr& addr, std::string_view root) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "text" + std::string.
   std::string name;
@@ -214,5 +184,3 @@ std::string DnsNodeName(const NetAddr& addr, std::string_view root) {
   return name;
 }
 
-std::string DnsRootOfFlags(const NodeFlags& flags) { return std::string(DnsRootOf(flags)); }
-std::string_view DnsRootOfFlags(const NodeFlagViews& flags) { return DnsRootOf(flags); }

@@ -14,16 +14,7 @@
 // In the order in which they are offered: binkp first.
 enum class InternetProtocol : uint8_t { Binkp, Ifcico, Telnet, Vmodem, Ftp };
 
-const char* ProtocolName(InternetProtocol protocol);      // "binkp", "ifcico", "telnet", "vmodem", "ftp"
-const char* ProtocolFlagName(InternetProtocol protocol);  // "IBN", "IFC", "ITN", "IVM", "IFT"
-uint16_t DefaultPort(InternetProtocol protocol);          // 24554, 60179, 23, 3141, 21
-
-struct InternetEndpoint {
-  InternetProtocol protocol = InternetProtocol::Binkp;
-  std::string host;  // a name, or an IPv4 or IPv6 literal (without brackets)
-  uint16_t port = 0;
-  bool operator==(const InternetEndpoint&) const = default;
-};
+const char* ProtocolName(InternetProtocol protocol);  // "binkp", "ifcico", "telnet", "vmodem", "ftp"
 
 // A protocol flag for which the line gives no host at all, with the port
 // it asks for: the node's DNS name stands in for the host when a root
@@ -40,13 +31,17 @@ struct EndpointFields {
 };
 
 // An endpoint whose host is a view: of the line's flags, of the phone's
-// address in LineEndpoints, or of a DNS name the caller keeps.
+// address in LineEndpoints, or of a DNS name the caller keeps. The host is
+// a host name (without a trailing dot), an IPv4 literal or an IPv6 literal
+// (without brackets): never anything else of a field.
 struct EndpointView {
   InternetProtocol protocol = InternetProtocol::Binkp;
   std::string_view host;
   uint16_t port = 0;
 };
 
+// Views of phoneHost are good only in this object: a copy's point at the
+// original.
 struct LineEndpoints {
   std::vector<EndpointView> endpoints;
   std::vector<HostlessProtocol> hostless;
@@ -60,14 +55,9 @@ struct LineEndpoints {
 // order of its flags and sources; repeats (host letter case aside) are
 // dropped. Both vectors are cleared first.
 void FindInternetEndpoints(const NodeFlagViews& flags, const EndpointFields& fields, LineEndpoints* pOut);
-// The same, the hosts copied.
-void FindInternetEndpoints(const NodeFlags& flags, const EndpointFields& fields,
-                           std::vector<InternetEndpoint>* pOut, std::vector<HostlessProtocol>* pHostless);
 
 // Adds the hostless protocols with host dnsName to the endpoints, keeping
-// the grouping and dropping repeats.
-void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, const std::string& dnsName,
-                     std::vector<InternetEndpoint>* pEndpoints);
+// the grouping and dropping repeats; nothing when dnsName is no host name.
 void AddDnsEndpoints(const std::vector<HostlessProtocol>& hostless, std::string_view dnsName,
                      std::vector<EndpointView>* pEndpoints);
 
@@ -77,6 +67,5 @@ std::string DnsNodeName(const NetAddr& addr, std::string_view root);
 
 // The DNS root domain that a line's flags name for the nodes below it: an
 // IRD flag's value, else the value of a user flag DO or DOn ("DO4:binkp.net");
-// empty when there is none or it is no host name.
-std::string DnsRootOfFlags(const NodeFlags& flags);
-std::string_view DnsRootOfFlags(const NodeFlagViews& flags);  // a view of a flag's value
+// empty when there is none or it is no host name. A view of a flag's value.
+std::string_view DnsRootOfFlags(const NodeFlagViews& flags);

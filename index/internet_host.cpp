@@ -3,10 +3,11 @@
 #include <array>
 #include <cstring>
 
+#include "support/char_tables.h"
+
 namespace {
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-bool IsHexDigit(char ch) { return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
+bool IsHexDigit(char ch) { return (CharClass[static_cast<uint8_t>(ch)] & (CC_DIGIT | CC_HEX)) != 0; }
 
 // What each character may be in a host name's label: kLabelChar for an
 // ASCII letter, digit or hyphen, and kNoDigit too for a letter or hyphen.
@@ -25,7 +26,7 @@ bool ParseNumber(std::string_view text, size_t cchMax, unsigned max, unsigned* p
   if (text.empty() || text.size() > cchMax) return false;
   unsigned v = 0;
   for (char ch : text) {
-    if (!IsDigit(ch)) return false;
+    if (!IsDigitChar(ch)) return false;
     v = v * 10 + static_cast<unsigned>(ch - '0');
   }
   if (v > max) return false;
@@ -43,7 +44,7 @@ bool ParsePort(std::string_view text, uint16_t* pPort) {
 bool IsAllDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char ch : text) {
-    if (!IsDigit(ch)) return false;
+    if (!IsDigitChar(ch)) return false;
   }
   return true;
 }
@@ -66,7 +67,8 @@ bool IsIpv4Literal(std::string_view text) {
     const size_t dot = text.find('.', start);
     const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     unsigned v = 0;
-    if (!ParseNumber(part, 3, 255, &v)) return false;
+    const bool fLeadingZero = part.size() > 1 && part[0] == '0';
+    if (fLeadingZero || !ParseNumber(part, 3, 255, &v)) return false;
     ++cParts;
     if (dot == std::string_view::npos) break;
     if (cParts == 4) return false;
@@ -144,14 +146,6 @@ bool IsHostName(std::string_view text, bool fNeedDot) {
   return !fNeedDot || cLabels >= 2;
 }
 
-HostPort ParseHostPort(std::string_view value) {
-  const HostPortView v = ParseHostPortView(value);
-  HostPort out;
-  out.host.assign(v.host);
-  out.port = v.port;
-  return out;
-}
-
 HostPortView ParseHostPortView(std::string_view value) {
   HostPortView out;
   if (value.empty()) return out;
@@ -178,11 +172,6 @@ HostPortView ParseHostPortView(std::string_view value) {
     out.host = value;
   }
   return out;
-}
-
-std::string Ipv4OfPhone(std::string_view phone) {
-  char buffer[16];
-  return std::string(Ipv4OfPhone(phone, buffer));
 }
 
 std::string_view Ipv4OfPhone(std::string_view phone, char (&buffer)[16]) {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-// Dotted decimal, four numbers of 0 to 255: "192.0.2.1".
+// Dotted decimal, four numbers of 0 to 255 without leading zeros:
+// "192.0.2.1". "010.001.002.003" is none: resolvers would read its parts as
+// octal (8.1.2.3), so the text would not say which address it means.
 bool IsIpv4Literal(std::string_view text);
 // Eight groups of up to four hex digits, "::" once for a run of zero groups,
 // the last two groups may be written as IPv4: "2001:db8::1", "::ffff:192.0.2.1".
@@ -18,22 +19,15 @@ bool IsIpv6Literal(std::string_view text);
 bool IsHostName(std::string_view text, bool fNeedDot = false);
 
 // What a flag's value ("host", "port", "host:port", "[v6]", "[v6]:port", a
-// bare IPv6 literal) gives. A host that is no host name or literal, and a
-// port that is no number of 1 to 65535, are left out: what remains is used.
-struct HostPort {
-  std::string host;   // empty when none; an IPv6 literal without brackets
-  uint16_t port = 0;  // 0 when none
-};
-HostPort ParseHostPort(std::string_view value);
-// The same as a view of value (a trailing dot of a name left out).
+// bare IPv6 literal) gives, as a view of value. A host that is no host name
+// or literal, and a port that is no number of 1 to 65535, are left out:
+// what remains is used.
 struct HostPortView {
-  std::string_view host;
-  uint16_t port = 0;
+  std::string_view host;  // empty when none; an IPv6 literal without brackets, a name without a trailing dot
+  uint16_t port = 0;      // 0 when none
 };
 HostPortView ParseHostPortView(std::string_view value);
 
-// The IPv4 address that a phone field gives as "000-a-b-c-d", as
-// "a.b.c.d"; empty when it gives none.
-std::string Ipv4OfPhone(std::string_view phone);
-// The same, written into buffer; a view of it, or an empty view.
+// The IPv4 address that a phone field gives as "000-a-b-c-d", as "a.b.c.d"
+// written into buffer: a view of it, or an empty view when it gives none.
 std::string_view Ipv4OfPhone(std::string_view phone, char (&buffer)[16]);

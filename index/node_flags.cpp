@@ -34,57 +34,24 @@ void ForEachItem(std::string_view field, Put put) {
   }
 }
 
-// Puts a flag into the next slot of *pList (a NodeFlag reuses its strings).
-inline void Assign(std::string_view name, std::string_view value, NodeFlag* pSlot) {
-  pSlot->name.assign(name);
-  pSlot->value.assign(value);
-}
-
-inline void Assign(std::string_view name, std::string_view value, FlagView* pSlot) { *pSlot = FlagView{name, value}; }
-
-template <typename Flag>
-inline void Append(std::string_view name, std::string_view value, std::vector<Flag>* pList, size_t* pUsed) {
-  if (*pUsed == pList->size()) pList->emplace_back();
-  Assign(name, value, &(*pList)[(*pUsed)++]);
-}
-
-template <typename Flags>
-void Split(std::string_view field, Flags* pOut) {
-  // The vectors keep their elements (and the elements their strings'
-  // storage); only the used ones survive the trim at the end.
-  size_t cFlags = 0, cUser = 0;
-  ForEachItem(field, [&](std::string_view name, std::string_view value, bool fUser) {
-    if (fUser) {
-      Append(name, value, &pOut->userFlags, &cUser);
-    } else {
-      Append(name, value, &pOut->flags, &cFlags);
-    }
-  });
-  pOut->flags.resize(cFlags);
-  pOut->userFlags.resize(cUser);
-}
-
-template <typename Flag>
-const Flag* Find(const std::vector<Flag>& flags, std::string_view name) {
-  for (const Flag& f : flags) {
-    if (SameTextIgnoringCase(f.name, name)) return &f;
-  }
-  return nullptr;
-}
-
-char UpperAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 }  // namespace
 
-void SplitNodeFlags(std::string_view field, NodeFlagViews* pOut) { Split(field, pOut); }
-void SplitNodeFlags(std::string_view field, NodeFlags* pOut) { Split(field, pOut); }
+void SplitNodeFlags(std::string_view field, NodeFlagViews* pOut) {
+  // The vectors keep their capacity: a whole list is split without new
+  // allocations.
+  pOut->flags.clear();
+  pOut->userFlags.clear();
+  ForEachItem(field, [&](std::string_view name, std::string_view value, bool fUser) {
+    (fUser ? pOut->userFlags : pOut->flags).push_back(FlagView{name, value});
+  });
+}
 
 bool MayHoldFlag(std::string_view text, std::string_view name) {
   if (name.empty()) return true;
   if (text.size() < name.size()) return false;
   // Each case of the first letter is looked for with memchr (most lines have
   // few), and every place it is found compared in full.
-  const char upper = UpperAscii(name[0]);
+  const char upper = AsciiUpper(name[0]);
   const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
   const size_t cbLast = text.size() - name.size() + 1;  // places where name fits
   for (const char ch : {upper, lower}) {
@@ -101,5 +68,9 @@ bool MayHoldFlag(std::string_view text, std::string_view name) {
   return false;
 }
 
-const NodeFlag* FindFlag(const std::vector<NodeFlag>& flags, std::string_view name) { return Find(flags, name); }
-const FlagView* FindFlag(const std::vector<FlagView>& flags, std::string_view name) { return Find(flags, name); }
+const FlagView* FindFlag(const std::vector<FlagView>& flags, std::string_view name) {
+  for (const FlagView& f : flags) {
+    if (SameTextIgnoringCase(f.name, name)) return &f;
+  }
+  return nullptr;
+}

@@ -11,7 +11,7 @@ int MinuteOfLetter(char ch) {
 }
 
 // XA, XB, XC, XP, XR, XW, XX.
-bool IsFileRequestFlag(const std::string& name) {
+bool IsFileRequestFlag(std::string_view name) {
   if (name.size() != 2 || name[0] != 'X') return false;
   switch (name[1]) {
     case 'A': case 'B': case 'C': case 'P': case 'R': case 'W': case 'X': return true;
@@ -19,16 +19,18 @@ bool IsFileRequestFlag(const std::string& name) {
   }
 }
 
-// IEM, IMI, ITX, IUC, ISE, letter case aside.
-bool IsEmailFlag(const std::string& name) {
-  if (name.size() != 3 || (name[0] != 'I' && name[0] != 'i')) return false;
-  const char a = static_cast<char>(name[1] & ~0x20), b = static_cast<char>(name[2] & ~0x20);
-  return (a == 'E' && b == 'M') || (a == 'M' && b == 'I') || (a == 'T' && b == 'X') || (a == 'U' && b == 'C') ||
-         (a == 'S' && b == 'E');
+// The e-mail flag that name is, letter case aside (IEM, IMI, ITX, IUC,
+// ISE); empty when it is none.
+std::string_view EmailFlagOf(std::string_view name) {
+  if (name.size() != 3 || AsciiUpper(name[0]) != 'I') return std::string_view();
+  for (std::string_view e : {"IEM", "IMI", "ITX", "IUC", "ISE"}) {
+    if (SameTextIgnoringCase(name, e)) return e;
+  }
+  return std::string_view();
 }
 
-void DecodeOne(const NodeFlag& f, NodeOnline* pOut, std::vector<EmailAddress>* pEmail) {
-  const std::string& n = f.name;
+void DecodeOne(const FlagView& f, NodeOnline* pOut, std::vector<EmailAddress>* pEmail) {
+  const std::string_view n = f.name;
   // Every flag decoded here has two or three characters.
   if (n.size() < 2 || n.size() > 3) return;
   if (n == "CM") {
@@ -49,21 +51,19 @@ void DecodeOne(const NodeFlag& f, NodeOnline* pOut, std::vector<EmailAddress>* p
     if (hour < 24 && pOut->mailHour < 0) pOut->mailHour = hour;
   } else if (IsFileRequestFlag(n)) {
     if (pOut->fileRequests.empty()) pOut->fileRequests = n;
-  } else if (IsEmailFlag(n)) {
-    EmailAddress e{n, f.value};
-    for (char& ch : e.protocol) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-    pEmail->push_back(std::move(e));
+  } else if (const std::string_view protocol = EmailFlagOf(n); !protocol.empty()) {
+    pEmail->push_back(EmailAddress{protocol, f.value});
   }
 }
 
 }  // namespace
 
-void DecodeNodeOnline(const NodeFlags& flags, NodeOnline* pOut, std::vector<EmailAddress>* pEmail) {
+void DecodeNodeOnline(const NodeFlagViews& flags, NodeOnline* pOut, std::vector<EmailAddress>* pEmail) {
   pOut->always = pOut->alwaysInternet = pOut->mailOnly = pOut->listedOnly = false;
   pOut->windows.clear();
   pOut->mailHour = -1;
-  pOut->fileRequests.clear();
+  pOut->fileRequests = std::string_view();
   pEmail->clear();
-  for (const NodeFlag& f : flags.flags) DecodeOne(f, pOut, pEmail);
-  for (const NodeFlag& f : flags.userFlags) DecodeOne(f, pOut, pEmail);
+  for (const FlagView& f : flags.flags) DecodeOne(f, pOut, pEmail);
+  for (const FlagView& f : flags.userFlags) DecodeOne(f, pOut, pEmail);
 }

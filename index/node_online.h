@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index/node_flags.h"
@@ -22,16 +23,18 @@ struct NodeOnline {
   int mailHour = -1;            // the hour (UTC) of #nn or !nn; -1 when none
   bool mailOnly = false;        // MO
   bool listedOnly = false;      // LO
-  std::string fileRequests;     // XA, XB, XC, XP, XR, XW or XX; empty when none
+  std::string_view fileRequests;  // XA, XB, XC, XP, XR, XW or XX; empty when none
 };
 
+// Views as the flags are: the protocol of a text of its own (upper case),
+// the address of the flag's value.
 struct EmailAddress {
-  std::string protocol;  // IEM, IMI, ITX, IUC or ISE
-  std::string address;   // as the flag gives it; empty when bare
+  std::string_view protocol;  // IEM, IMI, ITX, IUC or ISE
+  std::string_view address;   // as the flag gives it; empty when bare
   bool operator==(const EmailAddress&) const = default;
 };
 
 // Reads the flags and the user flags (a node may write any of these among
 // its user flags); the first of each kind counts, windows and addresses all.
-void DecodeNodeOnline(const NodeFlags& flags, NodeOnline* pOut, std::vector<EmailAddress>* pEmail);
+void DecodeNodeOnline(const NodeFlagViews& flags, NodeOnline* pOut, std::vector<EmailAddress>* pEmail);
 

@@ -19,8 +19,13 @@ LineParts PartsOf(std::string_view line) {
   const char* const pEnd = p + line.size();
   int i = 0;
   for (; i < kFlagsStart && p <= pEnd; ++i) {
-    const auto* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(pEnd - p)));
-    if (comma == nullptr) comma = pEnd;
+    // No memchr of no bytes: an empty view's data may be null.
+    const char* comma = pEnd;
+    if (p < pEnd) {
+      if (const void* hit = std::memchr(p, ',', static_cast<size_t>(pEnd - p)); hit != nullptr) {
+        comma = static_cast<const char*>(hit);
+      }
+    }
     const std::string_view field(p, static_cast<size_t>(comma - p));
     if (i == kPhone) parts.fields.phone = field;
     if (i == kSystem) parts.fields.system = field;
@@ -32,17 +37,9 @@ LineParts PartsOf(std::string_view line) {
 
 }  // namespace
 
-void DecodeNodeLine(std::string_view line, NodeReach* pOut) {
-  const LineParts parts = PartsOf(line);
-  SplitNodeFlags(parts.flags, &pOut->flags);
-  DecodeNodeOnline(pOut->flags, &pOut->online, &pOut->email);
-  FindInternetEndpoints(pOut->flags, parts.fields, &pOut->endpoints, &pOut->hostless);
-  pOut->dnsRoot = pOut->hostless.empty() ? std::string() : DnsRootOfFlags(pOut->flags);
-}
-
 void DecodeNodeEndpoints(std::string_view line, std::string_view onlyWithFlag, NodeEndpoints* pOut) {
   LineParts parts = PartsOf(line);
-  if (!MayHoldFlag(parts.flags, onlyWithFlag)) parts.flags = std::string_view();
+  if (!MayHoldFlag(parts.flags, onlyWithFlag)) parts = LineParts{};
   SplitNodeFlags(parts.flags, &pOut->flags);
   FindInternetEndpoints(pOut->flags, parts.fields, &pOut->endpoints);
   pOut->dnsRoot = pOut->endpoints.hostless.empty() ? std::string_view() : DnsRootOfFlags(pOut->flags);

@@ -3,15 +3,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "index/address_pattern.h"
-#include "index/entry_endpoints.h"
 #include "index/entry_reach.h"
 #include "index/index_reader.h"
 #include "index/name_search.h"
+#include "index/node_online.h"
 #include "index/nodelist_fields.h"
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
@@ -20,12 +21,14 @@
 // What zdz_read_reach hands out, kept until its next call.
 struct ReachOutput {
   EntryReachReader reader;
-  EntryReach decoded;
+  EntryReach decoded;  // views of the line, good only while the call holds the index
+  NodeOnline online;
+  std::vector<EmailAddress> emailViews;
+  std::deque<std::string> texts;  // every text handed out
   std::vector<zdz_flag> flags, userFlags;
   std::vector<zdz_endpoint> endpoints;
   std::vector<zdz_email> email;
   std::vector<zdz_window> windows;
-  NodeEndpoints endpointViews;  // of ReadEntryEndpoints
 };
 
 // The index file is open (and so locked against a build) only during a call,
@@ -452,22 +455,27 @@ int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach*
                       (flags & ZDZ_REACH_BINKP_ONLY) != 0 ? "IBN" : "")) {
     return ReaderFailure(idx);
   }
-  const NodeReach& d = r.decoded.reach;
+  const NodeEndpoints& d = r.decoded.reach;
   const NodeHierarchy& h = r.decoded.hierarchy;
-  auto flagsOf = [](const std::vector<NodeFlag>& in, std::vector<zdz_flag>* pOut) {
+  DecodeNodeOnline(d.flags, &r.online, &r.emailViews);
+  // Every text handed out is a copy: the line is released at the end of
+  // the call. A deque keeps each string where it is as more are added.
+  r.texts.clear();
+  auto keep = [&r](std::string_view text) { return r.texts.emplace_back(text).c_str(); };
+  auto flagsOf = [&keep](const std::vector<FlagView>& in, std::vector<zdz_flag>* pOut) {
     pOut->clear();
-    for (const NodeFlag& f : in) pOut->push_back(zdz_flag{f.name.c_str(), f.value.c_str()});
+    for (const FlagView& f : in) pOut->push_back(zdz_flag{keep(f.name), keep(f.value)});
   };
   flagsOf(d.flags.flags, &r.flags);
   flagsOf(d.flags.userFlags, &r.userFlags);
   r.endpoints.clear();
-  for (const InternetEndpoint& ep : d.endpoints) {
-    r.endpoints.push_back(zdz_endpoint{ProtocolName(ep.protocol), ep.host.c_str(), ep.port});
+  for (const EndpointView& ep : d.endpoints.endpoints) {
+    r.endpoints.push_back(zdz_endpoint{ProtocolName(ep.protocol), keep(ep.host), ep.port});
   }
   r.email.clear();
-  for (const EmailAddress& m : d.email) r.email.push_back(zdz_email{m.protocol.c_str(), m.address.c_str()});
+  for (const EmailAddress& m : r.emailViews) r.email.push_back(zdz_email{keep(m.protocol), keep(m.address)});
   r.windows.clear();
-  for (const OnlineWindow& w : d.online.windows) r.windows.push_back(zdz_window{w.fromMinute, w.untilMinute});
+  for (const OnlineWindow& w : r.online.windows) r.windows.push_back(zdz_window{w.fromMinute, w.untilMinute});
 
   *out = zdz_reach{};
   out->region = h.region;
@@ -475,12 +483,12 @@ int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach*
   out->hub_zone = h.hub.zone;
   out->hub_net = h.hub.net;
   out->hub_node = h.hub.node;
-  out->always_online = d.online.always ? 1 : 0;
-  out->internet_online = d.online.alwaysInternet ? 1 : 0;
-  out->mail_only = d.online.mailOnly ? 1 : 0;
-  out->listed_only = d.online.listedOnly ? 1 : 0;
-  out->mail_hour = d.online.mailHour;
-  out->file_requests = d.online.fileRequests.c_str();
+  out->always_online = r.online.always ? 1 : 0;
+  out->internet_online = r.online.alwaysInternet ? 1 : 0;
+  out->mail_only = r.online.mailOnly ? 1 : 0;
+  out->listed_only = r.online.listedOnly ? 1 : 0;
+  out->mail_hour = r.online.mailHour;
+  out->file_requests = keep(r.online.fileRequests);
   out->windows = ListOrEmpty(r.windows);
   out->window_count = r.windows.size();
   out->endpoints = ListOrEmpty(r.endpoints);
@@ -496,16 +504,3 @@ int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach*
 }
 
 }  // extern "C"
-
-int ReadEntryEndpoints(zdz_index* idx, const zdz_entry* entry, const NodeEndpoints** ppOut) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (entry == nullptr || ppOut == nullptr) return Argument(idx, "no entry given");
-  CallScope scope(idx);
-  NodeEntry e{};
-  if (const int rc = EntryForReach(idx, entry, &e); rc != ZDZ_OK) return rc;
-  ReachOutput& r = idx->reach;
-  if (!r.reader.ReadEndpoints(idx->reader, entry->file, e, &r.endpointViews, "IBN")) return ReaderFailure(idx);
-  *ppOut = &r.endpointViews;
-  idx->error.clear();
-  return ZDZ_OK;
-}

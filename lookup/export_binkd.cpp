@@ -112,12 +112,13 @@ void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::stri
   std::memcpy(p, " -\n", 3);
   p += 3;
   pOut->append(line, static_cast<size_t>(p - line));
-  const std::string address = AddressText(e.zone, e.net, e.node, e.point);
   if (cBad > 0) {
-    pWarnings->push_back(address + ": " + BinkpHosts(cBad) + " left out of the binkd node line: not a host name or address");
+    pWarnings->push_back(AddressText(e.zone, e.net, e.node, e.point) + ": " + BinkpHosts(cBad) +
+                         " left out of the binkd node line: not a host name or address");
   }
   if (cNoRoom > 0) {
-    pWarnings->push_back(address + ": " + BinkpHosts(cNoRoom) + " left out of the binkd node line: a line must stay under " +
+    pWarnings->push_back(AddressText(e.zone, e.net, e.node, e.point) + ": " + BinkpHosts(cNoRoom) +
+                         " left out of the binkd node line: a line must stay under " +
                          std::to_string(kMaxExportLine + 1) + " bytes");
   }
 }

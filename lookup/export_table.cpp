@@ -59,7 +59,9 @@ void AppendCsvRow(const FoundEntry& e, Codepage codepage, std::string* pOut) {
   for (const ReachEndpoint& ep : r.internet) {
     internet.push_back(ep.protocol + "://" + BracketedHost(ep.host) + ":" + std::to_string(ep.port));
   }
-  for (const auto& [protocol, address] : r.email) email.push_back(address.empty() ? protocol : protocol + ":" + address);
+  for (const auto& [protocol, address] : r.email) {
+    email.push_back(address.empty() ? protocol : protocol + ":" + address);
+  }
   // The flags as JSON lists them: the nodelist flags, and apart from them
   // the user flags, each "NAME" or "NAME:value".
   std::vector<std::string> flags;

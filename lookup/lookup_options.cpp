@@ -15,6 +15,9 @@ const char kUsage[] =
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --connect ADDRESS\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export binkd|json|csv [--domain NAME] [-o FILE] [QUERY...]\n"
     "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export dns ROOT [--name-server HOST]... [-o FILE] [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export html [--title TEXT] [--since OLDLIST] [-o FILE]\n"
+    "                      [QUERY...]\n"
+    "       zeduzuv-lookup [-I INDEX] [-C CONFIG] --export changes --since OLDLIST [-o FILE] [QUERY...]\n"
     "\n"
     "Finds systems in the nodelist index that zeduzuv compiled and prints their\n"
     "nodelist entries, one line each.\n"
@@ -32,12 +35,19 @@ const char kUsage[] =
     "  -e, --exists         print nothing; only the exit status answers\n"
     "  -r, --raw            print each nodelist line exactly as stored\n"
     "  -j, --json           print one JSON object per line, with the flags decoded\n"
-    "      --codepage CP    code page of the nodelists for --json: cp437 (default) or cp866\n"
+    "      --codepage CP    code page of the nodelists for --json and the exports: cp437\n"
+    "                       (default) or cp866\n"
     "  -c, --connect ADDR   the ways to reach ADDR over the internet, best first:\n"
     "                       PROTOCOL HOST PORT a line; exit 1 when it has none\n"
     "      --export binkd   binkd node lines of the nodes with binkp, neither Down nor Hold\n"
     "      --export dns ROOT   a BIND zone of their names fN.nN.zN.ROOT\n"
     "      --export json|csv   every entry with its decoded fields\n"
+    "      --export html    one web page of the entries that works offline: search,\n"
+    "                       browse, each entry's fields and ways to reach it\n"
+    "      --export changes --since OLDLIST   what changed since an earlier issue\n"
+    "                       of the list: one line per entry added, removed or changed\n"
+    "      --title TEXT     the page's title (default: the list's first line)\n"
+    "      --since OLDLIST  the page also shows what changed since OLDLIST\n"
     "      --domain NAME    the domain of the binkd node lines (default fidonet)\n"
     "      --name-server HOST  a name server of the DNS zone (repeatable; default localhost)\n"
     "  -o, --output FILE    the export replaces FILE: written beside it, synced and\n"
@@ -74,8 +84,16 @@ OptionsVerdict Wrong(const std::string& text, std::string* pError) {
 
 // The options that go together, and the queries: what getopt_long cannot
 // check.
-OptionsVerdict CheckTogether(bool fRaw, bool fJson, bool fDomain, LookupOptions* o, std::string* pError) {
+OptionsVerdict CheckTogether(bool fRaw, bool fJson, bool fDomain, bool fTitle, LookupOptions* o,
+                             std::string* pError) {
   ExportOptions& x = o->exportOptions;
+  const bool fHtml = o->fExport && x.kind == ExportKind::Html;
+  const bool fChanges = o->fExport && x.kind == ExportKind::Changes;
+  if (fTitle && !fHtml) return Wrong("--title goes with --export html", pError);
+  if (!o->pageOptions.sinceList.empty() && !fHtml && !fChanges) {
+    return Wrong("--since goes with --export html or changes", pError);
+  }
+  if (fChanges && o->pageOptions.sinceList.empty()) return Wrong("--export changes needs --since OLDLIST", pError);
   if (fDomain && !(o->fExport && x.kind == ExportKind::Binkd)) {
     return Wrong("--domain goes with --export binkd", pError);
   }
@@ -120,7 +138,7 @@ OptionsVerdict CheckTogether(bool fRaw, bool fJson, bool fDomain, LookupOptions*
 const char* LookupUsage() { return kUsage; }
 
 OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions, std::string* pError) {
-  enum { kOptCodepage = 1000, kOptExport, kOptDomain, kOptNameServer };
+  enum { kOptCodepage = 1000, kOptExport, kOptDomain, kOptNameServer, kOptTitle, kOptSince };
   static const option kOptions[] = {
       {"index", required_argument, nullptr, 'I'},  {"config", required_argument, nullptr, 'C'},
       {"raw", no_argument, nullptr, 'r'},          {"json", no_argument, nullptr, 'j'},
@@ -133,12 +151,14 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
       {"domain", required_argument, nullptr, kOptDomain},
       {"name-server", required_argument, nullptr, kOptNameServer},
       {"output", required_argument, nullptr, 'o'},
+      {"title", required_argument, nullptr, kOptTitle},
+      {"since", required_argument, nullptr, kOptSince},
       {nullptr, 0, nullptr, 0},
   };
   LookupOptions& o = *pOptions;
   ExportOptions& x = o.exportOptions;
   o.pszArgv0 = argc > 0 ? argv[0] : nullptr;
-  bool fRaw = false, fJson = false, fDomain = false;
+  bool fRaw = false, fJson = false, fDomain = false, fTitle = false;
 
   optind = 1;
   opterr = 0;
@@ -174,7 +194,7 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
         break;
       case kOptExport:
         if (!ExportKindByName(optarg, &x.kind)) {
-          return Wrong(std::string("unknown export format: '") + optarg + "' (binkd, dns, json or csv)", pError);
+          return Wrong(std::string("unknown export format: '") + optarg + "' (binkd, dns, json, csv, html or changes)", pError);
         }
         o.fExport = true;
         break;
@@ -188,6 +208,14 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
         x.nameServers.push_back(ns);
         break;
       }
+      case kOptTitle:
+        o.pageOptions.title = optarg;
+        fTitle = true;
+        break;
+      case kOptSince:
+        if (optarg[0] == '\0') return Wrong("empty --since file name", pError);
+        o.pageOptions.sinceList = optarg;
+        break;
       case 'h': return OptionsVerdict::Help;
       case 'V': return OptionsVerdict::Version;
       case ':': return Wrong(std::string("option '") + argv[optind - 1] + "' needs a value", pError);
@@ -208,5 +236,6 @@ OptionsVerdict ReadLookupOptions(int argc, char** argv, LookupOptions* pOptions,
   }
   for (int i = firstQuery; i < argc; ++i) o.queries.push_back({QueryKind::Address, argv[i]});
   x.codepage = o.codepage;
-  return CheckTogether(fRaw, fJson, fDomain, &o, pError);
+  o.pageOptions.codepage = o.codepage;
+  return CheckTogether(fRaw, fJson, fDomain, fTitle, &o, pError);
 }

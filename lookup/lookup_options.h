@@ -7,6 +7,7 @@
 
 #include "lookup/codepage.h"
 #include "lookup/entry_output.h"
+#include "lookup/export_html.h"
 #include "lookup/node_export.h"
 
 enum class QueryKind { Address, Name, Search };
@@ -29,6 +30,7 @@ struct LookupOptions {
   bool fExport = false;             // --export: exportOptions says which
   ExportOptions exportOptions;
   const char* pszOutput = nullptr;  // -o: the file the export replaces
+  HtmlPageOptions pageOptions;      // --export html and changes: --title, --since
 };
 
 // What the command line asks the run to do.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lookup/entry_output.h"
+#include "lookup/export_html.h"
 #include "lookup/index_location.h"
 #include "lookup/lookup_options.h"
 #include "lookup/node_connect.h"
@@ -44,15 +45,29 @@ int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions&
   std::vector<std::string> addresses;
   for (const Query& q : o.queries) addresses.push_back(q.text);
   ExportOptions exportOptions = o.exportOptions;
+  if (exportOptions.kind == ExportKind::Html || exportOptions.kind == ExportKind::Changes) {
+    std::string error;
+    const bool fOk = exportOptions.kind == ExportKind::Html
+                         ? WriteHtmlPage(idx, addresses, o.pageOptions, pOut, &error)
+                         : WriteChangesText(idx, addresses, o.pageOptions, pOut, &error);
+    if (fOk) return kExitFound;
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitTrouble;
+  }
   if (exportOptions.kind == ExportKind::Dns && !ZoneSerialOf(indexPath, &exportOptions.dnsSerial)) {
     std::fprintf(stderr, "%s: can't read the time of %s for the zone's serial\n", kProgram, indexPath.c_str());
     return kExitTrouble;
   }
   if (exportOptions.kind == ExportKind::Csv) pOut->KeepLineEnds();
+  exportOptions.indexPath = indexPath;
+  exportOptions.retries = o.cRetries;
   std::vector<std::string> warnings;
-  const bool fRead = WriteExport(idx, addresses, exportOptions, pOut, &warnings);
+  std::string error;
+  const bool fRead = WriteExport(idx, addresses, exportOptions, pOut, &warnings, &error);
   for (const std::string& w : warnings) std::fprintf(stderr, "%s: warning: %s\n", kProgram, w.c_str());
-  return fRead ? kExitFound : IndexTrouble(idx);
+  if (fRead) return kExitFound;
+  std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+  return kExitTrouble;
 }
 
 // The output finished: a failed write or flush turns any status into a

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "index/entry_endpoints.h"
+#include "index/entry_reach.h"
+#include "index/index_reader.h"
 #include "index/internet_host.h"
 #include "util/platform/file_info.h"
 
@@ -14,6 +15,36 @@ namespace {
 constexpr size_t kFlushBytes = 64 * 1024;
 
 bool IsDownOrHold(unsigned type) { return type == ZDZ_TYPE_DOWN || type == ZDZ_TYPE_HOLD; }
+
+// The binkd and DNS exports read the lines through the C++ reader: the
+// endpoints as views of the line, no strings made. The matches come from
+// the C library's handle, which holds the index meanwhile, so that both see
+// the same file.
+class EndpointReader {
+ public:
+  bool Open(const ExportOptions& options, std::string* pError) {
+    if (reader_.Open(options.indexPath, options.retries) && reader_.Validate()) return true;
+    *pError = reader_.Error();
+    return false;
+  }
+  const NodeEndpoints* Read(const zdz_entry& e, std::string* pError) {
+    NodeEntry entry{};
+    entry.addr = NetAddr{e.zone, e.net, e.node, e.point};
+    entry.bType = static_cast<uint8_t>(e.type);
+    entry.offLine = e.line_offset;
+    reader_.ClearError();
+    if (!reach_.Read(reader_, e.file, entry, false, &decoded_, "IBN")) {
+      *pError = reader_.Error();
+      return nullptr;
+    }
+    return &decoded_.reach;
+  }
+
+ private:
+  IndexReader reader_;
+  EntryReachReader reach_;
+  EntryReach decoded_;
+};
 
 }  // namespace
 
@@ -48,7 +79,8 @@ bool ExportKindByName(const char* pszName, ExportKind* pKind) {
     const char* name;
     ExportKind kind;
   } kKinds[] = {{"binkd", ExportKind::Binkd}, {"dns", ExportKind::Dns}, {"json", ExportKind::Json},
-                {"csv", ExportKind::Csv}};
+                {"csv", ExportKind::Csv}, {"html", ExportKind::Html},
+                {"changes", ExportKind::Changes}};
   for (const auto& k : kKinds) {
     if (std::strcmp(pszName, k.name) == 0) {
       *pKind = k.kind;
@@ -59,7 +91,7 @@ bool ExportKindByName(const char* pszName, ExportKind* pKind) {
 }
 
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
-                 RunOutput* pOut, std::vector<std::string>* pWarnings) {
+                 RunOutput* pOut, std::vector<std::string>* pWarnings, std::string* pError) {
   std::string out;
   auto flush = [&] {
     pOut->Write(out);
@@ -70,10 +102,15 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
   if (options.kind == ExportKind::Csv) AppendCsvHeader(&out);
   // binkd and DNS want only the endpoints of the nodes that take calls.
   const bool fCallable = options.kind == ExportKind::Binkd || options.kind == ExportKind::Dns;
+  EndpointReader endpoints;
+  if (fCallable && !endpoints.Open(options, pError)) return false;
   const std::vector<std::string> all = {"*"};
   for (const std::string& q : queries.empty() ? all : queries) {
     zdz_matches* m = nullptr;
-    if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) return false;
+    if (zdz_find_address(idx, q.c_str(), 0, &m) != ZDZ_OK) {
+      *pError = zdz_error(idx);
+      return false;
+    }
     bool fOk = true;
     const size_t cMatches = zdz_count(m);
     for (size_t i = 0; fOk && pOut->Ok() && i < cMatches; ++i) {
@@ -81,8 +118,8 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
       if (fCallable) {
         // The endpoints only, as views of the line: no strings are made.
         if (IsDownOrHold(e.type)) continue;
-        const NodeEndpoints* pEndpoints = nullptr;
-        if (ReadEntryEndpoints(idx, &e, &pEndpoints) != ZDZ_OK) {
+        const NodeEndpoints* pEndpoints = endpoints.Read(e, pError);
+        if (pEndpoints == nullptr) {
           fOk = false;
           break;
         }
@@ -96,18 +133,22 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
       }
       zdz_reach r;
       if (zdz_read_reach(idx, &e, 0, &r) != ZDZ_OK) {
+        *pError = zdz_error(idx);
         fOk = false;
         break;
       }
       switch (options.kind) {
         case ExportKind::Binkd:
-        case ExportKind::Dns: break;
+        case ExportKind::Dns:
+        case ExportKind::Html:
+        case ExportKind::Changes: break;
         case ExportKind::Json:
         case ExportKind::Csv: {
           // The decoded data first: reading the fields does not touch it.
           const ReachView view = ViewOfReach(r);
           zdz_fields fields;
           if (zdz_read_fields(idx, m, i, &fields) != ZDZ_OK) {
+            *pError = zdz_error(idx);
             fOk = false;
             break;
           }

@@ -11,9 +11,9 @@
 #include "lookup/run_output.h"
 #include "zeduzuv/zeduzuv.h"
 
-enum class ExportKind { Binkd, Dns, Json, Csv };
+enum class ExportKind { Binkd, Dns, Json, Csv, Html, Changes };
 
-// "binkd", "dns", "json", "csv".
+// "binkd", "dns", "json", "csv", "html", "changes".
 bool ExportKindByName(const char* pszName, ExportKind* pKind);
 
 struct ExportOptions {
@@ -23,6 +23,8 @@ struct ExportOptions {
   unsigned dnsSerial = 0;          // dns: the SOA serial
   std::vector<std::string> nameServers;  // dns: the zone's NS names, the first in the SOA; none: localhost
   Codepage codepage = Codepage::Cp437;
+  std::string indexPath;  // binkd, dns: the index that the handle of WriteExport holds
+  unsigned retries = 0;   // binkd, dns: while a build holds the index, retries a second apart
 };
 
 // A root domain for --export dns: a DNS name (a trailing dot is dropped).
@@ -37,7 +39,7 @@ bool ZoneSerialOf(const std::string& indexPath, unsigned* pSerial);
 
 // Writes the export of the entries that the address queries match ("*"
 // when there is none) to out; what a writer had to leave out is added to
-// *pWarnings. False when the index cannot be read; zdz_error(idx) then says
-// why. A failed write stops the export (out tells it).
+// *pWarnings. False when the index cannot be read; *pError then says why.
+// A failed write stops the export (out tells it).
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
-                 RunOutput* pOut, std::vector<std::string>* pWarnings);
+                 RunOutput* pOut, std::vector<std::string>* pWarnings, std::string* pError);

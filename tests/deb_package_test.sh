@@ -64,6 +64,13 @@ done
 # licence) and changelog of each, the conffile, no development files in the
 # programs' package and no programs in the library's.
 dpkg-deb -x "$deb" "$work/root"
+# The programs carry the C++ runtime in them and use the shared C library.
+for p in zeduzuv zeduzuv-lookup zeduzuv-apply; do
+  ! readelf -d "$work/root/usr/bin/$p" | grep -q -e 'libstdc++' -e 'libgcc_s' || fail "$p needs the shared C++ runtime"
+done
+case "$depends" in
+  *libstdc++6*|*libgcc-s*) fail "zeduzuv depends on the shared C++ runtime: $depends" ;;
+esac
 for f in usr/bin/zeduzuv usr/bin/zeduzuv-apply usr/bin/zeduzuv-lookup \
          usr/share/man/man1/zeduzuv.1.gz usr/share/man/man1/zeduzuv-apply.1.gz \
          usr/share/man/man1/zeduzuv-lookup.1.gz usr/share/man/man5/zeduzuv.cfg.5.gz \
@@ -132,6 +139,8 @@ gid=$(awk -F: '$1 == "zeduzuv" { print $3 }' "$target/etc/group")
 chmod 755 "$work"
 mkdir -m 777 "$work/spool"
 cp "$source/examples/nodelist.340" "$source/examples/nodelist.347" "$source/examples/nodediff.354" "$work/spool/"
+touch -d '2019-12-06 04:00:00' "$work/spool/nodelist.340"
+touch -d '2019-12-13 04:00:00' "$work/spool/nodelist.347"
 cfg="$work/spool/zeduzuv.cfg"
 printf 'NODEINDEX %s/var/lib/zeduzuv/zeduzuv.ndx 10\nNODELIST %s/spool/nodelist 2\n' "$target" "$work" >"$cfg"
 chmod -R a+rwX "$work/spool"
@@ -145,9 +154,10 @@ as_member "$target/usr/bin/zeduzuv-apply" -q -C "$cfg" --compile "$work/spool" >
 [ "$(stat -c '%g' "$target/var/lib/zeduzuv/zeduzuv.ndx")" = "$gid" ] || fail "the index is not the group's"
 [ "$(as_member "$target/usr/bin/zeduzuv-lookup" -C "$cfg" --exists 2:2410/7; echo $?)" = 0 ] ||
   fail "zeduzuv-lookup does not find a node in the index the job made"
-# Anybody else may not write the folder: the compiler's own message.
+# Anybody else (another user, not in the group) may not write the folder:
+# the compiler's own message.
 rc=0
-setpriv --reuid=65534 --regid=65534 --clear-groups "$target/usr/bin/zeduzuv" "/C$cfg" /F >"$work/other.out" 2>&1 || rc=$?
+setpriv --reuid=65533 --regid=65533 --clear-groups "$target/usr/bin/zeduzuv" "/C$cfg" /F >"$work/other.out" 2>&1 || rc=$?
 [ $rc -eq 1 ] && grep -q -- '-- Permission denied\.' "$work/other.out" ||
   { cat "$work/other.out"; fail "a user outside the group wrote the index (exit code $rc)"; }
 

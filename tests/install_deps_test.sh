@@ -63,7 +63,7 @@ apt_stub "$work/bare"
 run "$work/bare" "test build"
 [ $rc -eq 0 ] || { cat "$work/out"; fail "exit code $rc on a bare machine"; }
 expected="apt-get update FRONTEND=
-apt-get install -y --no-install-recommends cmake g++ make pkg-config libarchive-dev dpkg-dev debhelper libgtest-dev mandoc lintian file bind9-utils binkd chromium FRONTEND=noninteractive"
+apt-get install -y --no-install-recommends cmake g++ make pkg-config libarchive-dev dpkg-dev debhelper libgtest-dev mandoc lintian file zip bind9-utils binkd chromium FRONTEND=noninteractive"
 [ "$(cat "$work/calls")" = "$expected" ] || fail "calls on a bare machine: $(cat "$work/calls")"
 grep -q "^install-deps: installing cmake g++ make pkg-config libarchive-dev" "$work/out" ||
   fail "the packages are not named: $(cat "$work/out")"

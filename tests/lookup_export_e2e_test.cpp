@@ -127,11 +127,11 @@ TEST_F(LookupExport, BinkdLinesStayUnderBinkdsLimit) {
             std::string::npos)
       << r.err;
   // No address with leading zeros, no name longer than a DNS name may be:
-  // binkd looks those nodes up under its own root domain.
+  // neither is a host of its line, and binkd looks those nodes up under its
+  // own root domain.
   EXPECT_NE(r.out.find("node 2:5020/2@fidonet * -\n"), std::string::npos);
   EXPECT_NE(r.out.find("node 2:5020/3@fidonet * -\n"), std::string::npos);
-  EXPECT_NE(r.err.find("2:5020/2: 1 binkp host left out of the binkd node line: not a host name or address"),
-            std::string::npos);
+  EXPECT_EQ(r.out.find("010.001.002.003"), std::string::npos);
   // A port without a host keeps its port.
   EXPECT_NE(r.out.find("node 1:124/5013@fidonet *:24555 -\n"), std::string::npos) << r.out;
 }
@@ -179,11 +179,10 @@ TEST_F(LookupExport, DnsZoneLeavesOutWhatWouldBreakIt) {
   EXPECT_NE(r.out.find("f4.n5020.z2 IN CNAME evil.example.org.\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("010.001.002.003"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find(kLabel60), std::string::npos) << r.out;
-  for (const char* node : {"2:5020/2", "2:5020/3"}) {
-    const std::string what = std::string(node) + ": 1 binkp host left out of the zone: not a host name or address";
-    EXPECT_NE(r.out.find("; " + what + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("zeduzuv-lookup: warning: " + what + "\n"), std::string::npos) << r.err;
-  }
+  // Neither is a host of its line: the nodes have no record but their own
+  // name in this tree.
+  EXPECT_EQ(r.out.find("f2.n5020.z2 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("f3.n5020.z2 "), std::string::npos) << r.out;
   // A root so long that a node's name would pass 253 bytes.
   const std::string root = kLabel60 + "." + kLabel60 + "." + kLabel60 + "." + std::string(55, 'b') + ".net";
   const RunResult longRoot = Run({"--export", "dns", root, "2:5020/4", "2:2"});
@@ -307,7 +306,8 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   }
 
   // A file that holds more, or less, than the export is replaced.
-  for (const std::string& old : {first + "node 9:9/9@fidonet * -\n", first.substr(0, first.size() - 1), std::string()}) {
+  for (const std::string& old :
+       {first + "node 9:9/9@fidonet * -\n", first.substr(0, first.size() - 1), std::string()}) {
     dir_.Write("nodes.inc", old);
     r = Run({"--export", "binkd", "-o", "nodes.inc"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "zeduzuv/zeduzuv.h"
 
 namespace {
 
@@ -206,6 +207,65 @@ TEST_F(LookupReach, ExportTables) {
             "binkp://fido.gremlin.ru:24554,,\"CM,IBN,INA:fido.gremlin.ru,BEER:dark_lager\",ENC\r\n"
             "2:5020/101,node,Literal,Moscow,Sysop A,-Unpublished-,300,50,2:5020/100,0,0,,,"
             "binkp://[2001:db8::5]:24554 binkp://192.0.2.5:24556,,\"IBN:[2001:db8::5],IBN:192.0.2.5:24556\",\r\n");
+}
+
+// Fields that are no host name, IPv4 literal or IPv6 literal reach no
+// export: an address with leading zeros (resolvers read 010.001.002.003 as
+// 8.1.2.3), a name with a separator of binkd's or BIND's, a DNS name made
+// longer than 253 characters by a root of long labels.
+TEST_F(LookupReach, FieldsThatAreNoHostReachNoExport) {
+  const std::string label(62, 'a');  // a root of 251 characters, "f0.n7.z3." before it
+  const std::string longRoot = label + "." + label + "." + label + "." + label;
+  dir_.Write("HOSTILE.LST", "Host,7,Net,Here,NC,-Unpublished-,300,IBN,IRD:" + longRoot + "\r\n"
+                            ",1,Zeros,Here,S,-Unpublished-,300,IBN:010.001.002.003\r\n"
+                            ",2,Phone,Here,S,000-010-001-002-003,300,IBN\r\n"
+                            ",3,010.1.2.3,Here,S,-Unpublished-,300,IBN\r\n"
+                            ",4,Semicolon,Here,S,-Unpublished-,300,IBN,INA:a;b.example.org\r\n"
+                            ",5,Quote,Here,S,-Unpublished-,300,IBN:\"q.example.org\",ITN:#t.example.org\r\n"
+                            ",6,Good,Here,S,-Unpublished-,300,IBN:good.example.org\r\n");
+  dir_.Write("HOSTILE.CFG", "NODEINDEX HOSTILE.NDX\nNODELIST HOSTILE.LST 3\n");
+  ASSERT_EQ(RunZeduzuv(dir_, {"/F", "/CHOSTILE.CFG"}).exitCode, 0);
+  RunResult r = Run({"-I", "HOSTILE.NDX", "--export", "binkd"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "node 3:7/0@fidonet * -\n"
+            "node 3:7/1@fidonet * -\n"
+            "node 3:7/2@fidonet * -\n"
+            "node 3:7/3@fidonet * -\n"
+            "node 3:7/4@fidonet * -\n"
+            "node 3:7/5@fidonet * -\n"
+            "node 3:7/6@fidonet good.example.org -\n");
+  r = Run({"-I", "HOSTILE.NDX", "--export", "dns", "binkp.net"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(r.out.find("@ IN NS localhost.\n")),
+            "@ IN NS localhost.\nf6.n7.z3 IN CNAME good.example.org.\n");
+  r = Run({"-I", "HOSTILE.NDX", "--export", "json"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(CountOf(r.out, "\"internet\":[]"), 6u) << r.out;
+}
+
+// With ZDZ_REACH_BINKP_ONLY a line without IBN comes back as one without
+// flags; the strings of a reach stay good after the call has let the index
+// go.
+TEST_F(LookupReach, TheCLibraryReadsAReachOfViewsIntoItsOwnStrings) {
+  zdz_index* idx = nullptr;
+  ASSERT_EQ(zdz_open((dir_ / "OUT.NDX").c_str(), 0, &idx), ZDZ_OK) << zdz_error(idx);
+  zdz_matches* m = nullptr;
+  ASSERT_EQ(zdz_find_address(idx, "2:5020/*", 0, &m), ZDZ_OK) << zdz_error(idx);
+  std::string seen;
+  for (size_t i = 0; i < zdz_count(m); ++i) {
+    const zdz_entry* e = zdz_entry_at(m, i);
+    zdz_reach r;
+    ASSERT_EQ(zdz_read_reach(idx, e, ZDZ_REACH_BINKP_ONLY | ZDZ_REACH_NO_HIERARCHY, &r), ZDZ_OK) << zdz_error(idx);
+    seen += std::to_string(e->node) + ":" + std::to_string(r.flag_count) + "," + std::to_string(r.endpoint_count);
+    for (size_t k = 0; k < r.endpoint_count; ++k) seen += std::string(" ") + r.endpoints[k].host;
+    seen += "/";
+  }
+  zdz_free_matches(m);
+  zdz_close(idx);
+  EXPECT_EQ(seen, "0:3,1 nc.example.org/100:4,2 hub.example.org hub.example.org/101:2,2 2001:db8::5 192.0.2.5/"
+                  "102:2,1 f102.n5020.z2.binkp.net/103:2,1 down.example.org/104:2,1 hold.example.org/105:0,0/"
+                  "545:4,1 fido.gremlin.ru/");
 }
 
 TEST_F(LookupReach, TheCExample) {

@@ -1,9 +1,13 @@
 #!/bin/sh
 # Renders each manual page given with mandoc's linter (or groff's, when mandoc
-# is missing) and fails on any warning.
+# is missing) and fails on any warning; skips only when neither is installed.
 #
 #   tests/man_lint.sh page...
 set -u
+if [ $# -eq 0 ]; then
+  echo "FAILED: no manual page given"
+  exit 1
+fi
 if command -v mandoc >/dev/null 2>&1; then
   linter="mandoc -T lint -W warning"
 elif command -v groff >/dev/null 2>&1; then

@@ -33,11 +33,24 @@ while IFS= read -r message; do
     piece=$(printf '%s' "$piece" | tr -s ' ' | sed -e 's/^ *//' -e 's/ *$//')
     [ ${#piece} -ge 2 ] || continue
     if ! grep -qF -- "$piece" "$work/page"; then
-      echo "zeduzuv(1) lacks \"$piece\" of the message $message"
+      printf 'zeduzuv(1) lacks "%s" of the message %s\n' "$piece" "$message"
       status=1
     fi
   done <"$work/pieces"
 done <"$work/messages"
+
+# The texts of the message about an index kept from being emptied, which is
+# put together from pieces; a line of the page that starts with "No" must
+# not be taken for a macro.
+grep -ohE '"(The configuration names no|No configured)[^"]*"' "$source/driver/empty_index_guard.cpp" |
+  tr -d '"' >"$work/pieces"
+[ "$(wc -l <"$work/pieces")" -eq 2 ] || { echo "FAILED: the texts of the kept index are not found"; exit 1; }
+while IFS= read -r piece; do
+  if ! grep -qF -- "! $piece" "$work/page"; then
+    echo "zeduzuv(1) lacks \"! $piece\""
+    status=1
+  fi
+done <"$work/pieces"
 
 # Messages the program once printed.
 for gone in '(file is 2 GiB or larger)'; do

@@ -8,6 +8,7 @@
 
 #include "index/internet_host.h"
 #include "index/node_hierarchy.h"
+#include "index/node_online.h"
 #include "index/node_reach.h"
 
 namespace {
@@ -15,24 +16,32 @@ namespace {
 const std::string kHead = ",545,Gremlin,Moscow,Alexey_Vissarionov,-Unpublished-,300,";
 
 // The endpoints as "protocol host port" texts.
-std::vector<std::string> Ways(const NodeReach& r) {
+std::vector<std::string> Ways(const std::vector<EndpointView>& endpoints) {
   std::vector<std::string> out;
-  for (const InternetEndpoint& e : r.endpoints) {
-    out.push_back(std::string(ProtocolName(e.protocol)) + " " + e.host + " " + std::to_string(e.port));
+  for (const EndpointView& e : endpoints) {
+    out.push_back(std::string(ProtocolName(e.protocol)) + " " + std::string(e.host) + " " + std::to_string(e.port));
   }
   return out;
 }
 
-NodeReach Decode(const std::string& line) {
-  NodeReach r;
-  DecodeNodeLine(line, &r);
+// The decoded line: views of line, which must outlive it. (A phone's
+// address is a view of the object itself: WaysOf decodes in place.)
+NodeEndpoints Decode(const std::string& line) {
+  NodeEndpoints r;
+  DecodeNodeEndpoints(line, "", &r);
   return r;
+}
+
+std::vector<std::string> WaysOf(const std::string& line) {
+  NodeEndpoints r;
+  DecodeNodeEndpoints(line, "", &r);
+  return Ways(r.endpoints.endpoints);
 }
 
 TEST(NodeReach, FlagsAndUserFlags) {
   struct Row {
     std::string flags;
-    std::vector<NodeFlag> nodelist, user;
+    std::vector<FlagView> nodelist, user;
   };
   const Row rows[] = {
       {"CM,IBN,INA:fido.gremlin.ru,BEER:dark_lager,U,ENC",
@@ -46,7 +55,8 @@ TEST(NodeReach, FlagsAndUserFlags) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.flags);
-    const NodeReach r = Decode(kHead + row.flags);
+    const std::string line = kHead + row.flags;
+    const NodeEndpoints r = Decode(line);
     EXPECT_EQ(r.flags.flags, row.nodelist);
     EXPECT_EQ(r.flags.userFlags, row.user);
   }
@@ -67,7 +77,7 @@ TEST(NodeReach, TheQuickFlagTestMissesNoFlag) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.flags);
     const std::string line = kHead + row.flags;
-    const NodeReach r = Decode(line);
+    const NodeEndpoints r = Decode(line);
     const bool fDecoded = FindFlag(r.flags.flags, "IBN") != nullptr || FindFlag(r.flags.userFlags, "IBN") != nullptr;
     EXPECT_EQ(fDecoded, row.fIbn);
     EXPECT_EQ(MayHoldFlag(line, "IBN"), row.fIbn);
@@ -78,6 +88,16 @@ TEST(NodeReach, TheQuickFlagTestMissesNoFlag) {
   EXPECT_TRUE(MayHoldFlag("IBN", "ibn"));
   EXPECT_FALSE(MayHoldFlag("IB", "IBN"));
   EXPECT_TRUE(MayHoldFlag("anything", ""));
+  // With a flag asked for, a line whose flags cannot hold it is decoded as
+  // an empty line, whatever its other fields hold.
+  const std::string sina = ",1,Ibn_Sina_BBS,Cairo,A_B,000-192-0-2-7,300,CM,ITN";
+  NodeEndpoints r;
+  DecodeNodeEndpoints(sina, "IBN", &r);
+  EXPECT_TRUE(r.flags.flags.empty());
+  EXPECT_TRUE(r.endpoints.endpoints.empty());
+  DecodeNodeEndpoints(sina, "", &r);
+  EXPECT_EQ(r.flags.flags.size(), 2u);
+  EXPECT_EQ(Ways(r.endpoints.endpoints), std::vector<std::string>{"telnet 192.0.2.7 23"});
 }
 
 TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
@@ -125,6 +145,10 @@ TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
       {"port 0 is left out", kHead + "IBN:a.example.org:0", {"binkp a.example.org 24554"}},
       {"a bad host falls back to INA", kHead + "IBN:bad_host!,INA:a.example.org", {"binkp a.example.org 24554"}},
       {"a host of a 64-character label is no host", kHead + "IBN:" + std::string(64, 'a') + ".org", {}},
+      {"an address with leading zeros is no address", kHead + "IBN:010.001.002.003", {}},
+      {"nor in the phone", ",1,Node,Here,Sysop,000-010-001-002-003,300,IBN", {}},
+      {"nor as the system name", ",17,010.1.2.3,Here,Sysop,-Unpublished-,300,IBN", {}},
+      {"nor inside IPv6", kHead + "IBN:[::ffff:010.1.2.3]", {}},
       {"more protocol flags than the decoder keeps at once",
        kHead + "ITN,IBN:a1.example.org,IBN:a2.example.org,IBN:a3.example.org,IBN:a4.example.org,IBN:a5.example.org,"
                "IBN:a6.example.org,IBN:a7.example.org,IBN:a8.example.org,INA:t.example.org",
@@ -134,53 +158,64 @@ TEST(NodeReach, EndpointsAndTheOrderOfTheirHostSources) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(Ways(Decode(row.line)), row.ways);
-    // The exports' decoder, on views of the line, gives the same.
-    NodeEndpoints views;
-    DecodeNodeEndpoints(row.line, "", &views);
-    std::vector<std::string> viewWays;
-    for (const EndpointView& e : views.endpoints.endpoints) {
-      viewWays.push_back(std::string(ProtocolName(e.protocol)) + " " + std::string(e.host) + " " +
-                         std::to_string(e.port));
-    }
-    EXPECT_EQ(viewWays, row.ways);
+    EXPECT_EQ(WaysOf(row.line), row.ways);
   }
 }
 
 TEST(NodeReach, TheDnsNameStandsInForAMissingHost) {
-  NodeReach r = Decode(kHead + "IBN,ITN:60177,IRD:binkp.net");
-  EXPECT_TRUE(r.endpoints.empty());
-  ASSERT_EQ(r.hostless.size(), 2u);
+  const std::string line = kHead + "IBN,ITN:60177,IRD:binkp.net";
+  NodeEndpoints r = Decode(line);
+  EXPECT_TRUE(r.endpoints.endpoints.empty());
+  ASSERT_EQ(r.endpoints.hostless.size(), 2u);
   EXPECT_EQ(r.dnsRoot, "binkp.net");
-  AddDnsEndpoints(r.hostless, DnsNodeName(NetAddr{2, 5020, 545, 0}, r.dnsRoot), &r.endpoints);
-  EXPECT_EQ(Ways(r), (std::vector<std::string>{"binkp f545.n5020.z2.binkp.net 24554",
-                                                "telnet f545.n5020.z2.binkp.net 60177"}));
+  const std::string dnsName = DnsNodeName(NetAddr{2, 5020, 545, 0}, r.dnsRoot);
+  AddDnsEndpoints(r.endpoints.hostless, dnsName, &r.endpoints.endpoints);
+  EXPECT_EQ(Ways(r.endpoints.endpoints), (std::vector<std::string>{"binkp f545.n5020.z2.binkp.net 24554",
+                                                                   "telnet f545.n5020.z2.binkp.net 60177"}));
   EXPECT_EQ(DnsNodeName(NetAddr{2, 5020, 545, 3}, "example.net"), "p3.f545.n5020.z2.example.net");
-  NodeFlags flags;
+  NodeFlagViews flags;
   SplitNodeFlags("CM,U,ENC,DO4:binkp.net.", &flags);
   EXPECT_EQ(DnsRootOfFlags(flags), "binkp.net");
   SplitNodeFlags("CM,U,DO4:not a name", &flags);
   EXPECT_EQ(DnsRootOfFlags(flags), "");
   // A line with a host of its own needs no root.
   EXPECT_EQ(Decode(kHead + "IBN:a.example.org,IRD:binkp.net").dnsRoot, "");
+  // A root that is a name, but makes the node's name longer than 253
+  // characters, gives no host.
+  const std::string label(60, 'a');
+  const std::string longRoot = label + "." + label + "." + label + "." + label;
+  ASSERT_TRUE(IsHostName(longRoot));
+  const std::string longLine = kHead + "IBN,IRD:" + longRoot;
+  r = Decode(longLine);
+  EXPECT_EQ(r.dnsRoot, longRoot);
+  const std::string longName = DnsNodeName(NetAddr{2, 5020, 545, 0}, r.dnsRoot);
+  AddDnsEndpoints(r.endpoints.hostless, longName, &r.endpoints.endpoints);
+  EXPECT_TRUE(r.endpoints.endpoints.empty()) << longName.size();
 }
 
 TEST(NodeReach, OnlineTimesAndEmail) {
-  const NodeReach r = Decode(kHead + "CM,ICM,MO,LO,XW,XA,TAx,Tbc,TZZ,#02,!20,IEM:sysop@example.org,IMI,U,ITX:t@example.org");
-  EXPECT_TRUE(r.online.always);
-  EXPECT_TRUE(r.online.alwaysInternet);
-  EXPECT_TRUE(r.online.mailOnly);
-  EXPECT_TRUE(r.online.listedOnly);
-  EXPECT_EQ(r.online.fileRequests, "XW");
+  NodeOnline online;
+  std::vector<EmailAddress> email;
+  const std::string line =
+      kHead + "CM,ICM,MO,LO,XW,XA,TAx,Tbc,TZZ,#02,!20,IEM:sysop@example.org,IMI,U,ITX:t@example.org,ise:s@x.org";
+  DecodeNodeOnline(Decode(line).flags, &online, &email);
+  EXPECT_TRUE(online.always);
+  EXPECT_TRUE(online.alwaysInternet);
+  EXPECT_TRUE(online.mailOnly);
+  EXPECT_TRUE(online.listedOnly);
+  EXPECT_EQ(online.fileRequests, "XW");
   // TZZ has no hour letters: it is some other flag.
-  EXPECT_EQ(r.online.windows, (std::vector<OnlineWindow>{{0, 23 * 60 + 30}, {90, 150}}));
-  EXPECT_EQ(r.online.mailHour, 2);
-  EXPECT_EQ(r.email, (std::vector<EmailAddress>{
-                         {"IEM", "sysop@example.org"}, {"IMI", ""}, {"ITX", "t@example.org"}}));
-  const NodeReach none = Decode(kHead + "V34,#25,T1A");
-  EXPECT_FALSE(none.online.always);
-  EXPECT_EQ(none.online.mailHour, -1);
-  EXPECT_TRUE(none.online.windows.empty());
+  EXPECT_EQ(online.windows, (std::vector<OnlineWindow>{{0, 23 * 60 + 30}, {90, 150}}));
+  EXPECT_EQ(online.mailHour, 2);
+  // The protocol in upper case, whatever the flag's letter case.
+  EXPECT_EQ(email, (std::vector<EmailAddress>{
+                       {"IEM", "sysop@example.org"}, {"IMI", ""}, {"ITX", "t@example.org"}, {"ISE", "s@x.org"}}));
+  DecodeNodeOnline(Decode(kHead + "V34,#25,T1A").flags, &online, &email);
+  EXPECT_FALSE(online.always);
+  EXPECT_EQ(online.mailHour, -1);
+  EXPECT_TRUE(online.windows.empty());
+  EXPECT_TRUE(online.fileRequests.empty());
+  EXPECT_TRUE(email.empty());
 }
 
 TEST(NodeReach, DamagedLinesGiveWhatCanBeDecoded) {
@@ -197,12 +232,63 @@ TEST(NodeReach, DamagedLinesGiveWhatCanBeDecoded) {
       std::string(),
   };
   for (const std::string& line : lines) {
-    const NodeReach r = Decode(line);
-    for (const InternetEndpoint& e : r.endpoints) {
+    const NodeEndpoints r = Decode(line);
+    for (const EndpointView& e : r.endpoints.endpoints) {
       EXPECT_TRUE(IsHostName(e.host) || IsIpv4Literal(e.host) || IsIpv6Literal(e.host)) << e.host;
     }
   }
-  EXPECT_EQ(Ways(Decode(kHead + "IBN:[::1")), std::vector<std::string>{});
+  EXPECT_EQ(WaysOf(kHead + "IBN:[::1"), std::vector<std::string>{});
+}
+
+// What a flag's value gives as host: only a host name, an IPv4 literal or
+// an IPv6 literal; no part of anything else, whatever it holds.
+TEST(InternetHost, OnlySoundHostsAreHosts) {
+  struct Row {
+    std::string value;
+    std::string host;  // empty: none
+  };
+  const Row rows[] = {
+      {"fido.gremlin.ru", "fido.gremlin.ru"},
+      {"fido.gremlin.ru.:24555", "fido.gremlin.ru"},
+      {"localhost", "localhost"},
+      {"192.0.2.1", "192.0.2.1"},
+      {"0.0.0.0", "0.0.0.0"},
+      {"[2001:db8::1]:24555", "2001:db8::1"},
+      {"2001:db8::1", "2001:db8::1"},
+      {std::string(63, 'a') + ".org", std::string(63, 'a') + ".org"},
+      {"010.001.002.003", ""},  // resolvers read 8.1.2.3
+      {"192.0.2.01", ""},
+      {"00.0.0.0", ""},
+      {"[::ffff:192.0.2.010]", ""},
+      {"a b.org", ""},
+      {"a\tb.org", ""},
+      {"bbs.example.org\r\nsysname", ""},
+      {"a\x1b[31m.org", ""},
+      {"\"a.org\"", ""},
+      {"a.org;", ""},
+      {"a;b.org", ""},
+      {"a#b.org", ""},
+      {"#a.org", ""},
+      {"a.org:24554;inbound", "a.org"},  // the port is none
+      {"a/b.org", ""},
+      {"a\\b.org", ""},
+      {"a_b.org", ""},
+      {"a\xe9.org", ""},
+      {std::string(64, 'a') + ".org", ""},
+      {std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(62, 'd'),
+       ""},  // 254 characters
+      {"[2001:db8::1 ]", ""},
+      {"[2001:db8::1%eth0]", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(ParseHostPortView(row.value).host, row.host);
+  }
+  // The longest name: 253 characters.
+  const std::string longest =
+      std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(61, 'd');
+  ASSERT_EQ(longest.size(), 253u);
+  EXPECT_EQ(ParseHostPortView(longest).host, longest);
 }
 
 TEST(InternetHost, Literals) {
@@ -228,9 +314,11 @@ TEST(InternetHost, Literals) {
       std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(63, 'd'),
   };
   for (const std::string& no : notNames) EXPECT_FALSE(IsHostName(no)) << no;
-  EXPECT_EQ(Ipv4OfPhone("000-10-0-0-1"), "10.0.0.1");
-  EXPECT_EQ(Ipv4OfPhone("000-10-0-0-256"), "");
-  EXPECT_EQ(Ipv4OfPhone("7-095-555-1234"), "");
+  char buffer[16];
+  EXPECT_EQ(Ipv4OfPhone("000-10-0-0-1", buffer), "10.0.0.1");
+  EXPECT_EQ(Ipv4OfPhone("000-10-0-0-256", buffer), "");
+  EXPECT_EQ(Ipv4OfPhone("000-010-0-0-1", buffer), "");
+  EXPECT_EQ(Ipv4OfPhone("7-095-555-1234", buffer), "");
 }
 
 TEST(NodeHierarchy, TheLinesAboveAnEntry) {

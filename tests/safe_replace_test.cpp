@@ -26,7 +26,7 @@ class ContentCheck : public ReplaceCheck {
   std::string seen_;
 };
 
-// Some megabytes of numbered lines: more than a background sync starts at.
+// Some megabytes of numbered lines.
 std::string Lines(size_t cbAtLeast) {
   std::string text;
   for (int i = 0; text.size() < cbAtLeast; ++i) text += "line " + std::to_string(i) + "\r\n";

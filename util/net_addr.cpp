@@ -2,7 +2,7 @@
 
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 static constexpr const char* kUnit = UNIT_UTIL;
 
@@ -86,4 +86,10 @@ int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2) {
   if (pnetAddr1->net != pnetAddr2->net) return int{pnetAddr1->net} - int{pnetAddr2->net};
   if (pnetAddr1->node != pnetAddr2->node) return int{pnetAddr1->node} - int{pnetAddr2->node};
   return int{pnetAddr1->point} - int{pnetAddr2->point};
+}
+
+std::string NetAddrText(const NetAddr& a) {
+  std::string text = std::to_string(a.zone) + ':' + std::to_string(a.net) + '/' + std::to_string(a.node);
+  if (a.point != 0) text += '.' + std::to_string(a.point);
+  return text;
 }

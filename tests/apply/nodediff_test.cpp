@@ -76,53 +76,6 @@ TEST(NodediffTest, RefusesDiffsThatDoNotFit) {
   EXPECT_FALSE(other.ok);
 }
 
-// The old list fed a piece at a time, cut everywhere a read could cut it:
-// the same list or the same error as when it comes whole, and nothing made
-// before a Feed returns changes afterwards.
-TEST(NodediffTest, TheOldListInPiecesGivesWhatTheWholeGives) {
-  struct Case {
-    std::string old_list;
-    std::string commands;
-  };
-  const Case cases[] = {
-      {kOld, "D1\r\nA2\r\n;A new header\r\nzero\r\nC1\r\nD1\r\nC1\r\n"},
-      {";A old header\none\ntwo", "D1\r\nA1\r\n;A new\r\nC2\r\n"},
-      {";A old header\r\none\ntwo\r\n\x1a" "after the end\n", "C3\r\n"},
-      {kOld, "C5\r\n"},
-      {kOld, "C3\r\n"},
-      {kOld, "D4\r\n"},
-      {kOld, "C1\r\nX2\r\n"},
-      {";A another header\r\nx\r\n", "C2\r\n"},
-  };
-  for (const Case& c : cases) {
-    const std::string diff = kDiffHead + c.commands;  // the parts point into it
-    const NodediffResult whole = ApplyNodediff(c.old_list, diff);
-    for (size_t piece : {size_t{1}, size_t{2}, size_t{5}, size_t{13}}) {
-      SCOPED_TRACE(c.commands + " in pieces of " + std::to_string(piece));
-      NodediffStream stream(diff);
-      std::vector<std::string> made;  // each part as it was when its Feed returned
-      bool ok = true;
-      for (size_t cb = 0; ok && !stream.Done();) {
-        cb = std::min(cb + piece, c.old_list.size());
-        ok = stream.Feed(std::string_view(c.old_list.data(), cb), cb == c.old_list.size());
-        for (size_t k = made.size(); k < stream.Parts().size(); ++k) made.emplace_back(stream.Parts()[k]);
-        if (cb == c.old_list.size()) break;
-      }
-      ASSERT_EQ(ok && stream.Done(), whole.ok) << stream.Error();
-      if (!whole.ok) {
-        EXPECT_EQ(stream.Error(), whole.error);
-        continue;
-      }
-      std::string joined;
-      for (const std::string& part : made) joined += part;
-      EXPECT_EQ(joined, whole.List());
-      std::string first;
-      ASSERT_TRUE(stream.FirstLine(&first));
-      EXPECT_EQ(first, whole.FirstLine());
-    }
-  }
-}
-
 TEST(NodediffTest, RecognisesDiffsAndTheirTargetLine) {
   EXPECT_TRUE(LooksLikeNodediff(kDiffHead + "D1\r\nA1\r\n;A new\r\nC3\r\n"));
   EXPECT_FALSE(LooksLikeNodediff(kOld));

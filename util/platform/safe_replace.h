@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,7 @@ class ReplaceCheck {
 };
 
 // One replacement, written as its content comes: Begin creates the
-// temporary file, Write appends to it (the disk starts on each part at once
-// where the system allows it), Commit checks, syncs and renames. Until
+// temporary file, Write appends to it, Commit checks, syncs and renames. Until
 // Commit has succeeded the old file stays as it was; a replacement that is
 // abandoned, fails, or is destroyed before Commit removes its temporary file.
 //
@@ -40,24 +38,20 @@ class SafeReplacement {
   // Creates the temporary file for pszPath: "." + its name and a unique
   // ending, in its folder.
   bool Begin(const char* pszPath, std::string* pError);
-  // Appends the parts, in order. POSIX: once a megabyte or more is written,
-  // the disk is asked in the background to take what the file holds so far,
-  // so that less is left for the sync at the end.
+  // Appends the parts, in order.
   bool Write(const std::string_view* parts, size_t count, std::string* pError);
   // Checks the file's size against what was written, hands what the file
-  // holds to pCheck (when not null; POSIX checks while the disk writes),
-  // syncs it (POSIX: while the check runs), renames it to the target and syncs the folder.
+  // holds to pCheck (when not null), syncs it, renames it to the target and
+  // syncs the folder.
   bool Commit(ReplaceCheck* pCheck, std::string* pError);
   // Removes the temporary file, if one is open.
   void Abandon();
 
  private:
-  struct Background;  // what the platform runs beside the program
   void RemoveTemp();
 
   std::string target_;
   std::string temp_;
   intptr_t handle_ = -1;  // the open temporary file: a descriptor or a HANDLE
   uint64_t cbWritten_ = 0;
-  std::unique_ptr<Background> background_;
 };

@@ -2,17 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -46,22 +42,8 @@ std::string Describe(const char* pszStep, const std::string& path) {
   return std::string(pszStep) + " " + path + ": " + std::strerror(errno);
 }
 
-// Where the system allows it, the disk starts writing each part of the file
-// while the next part is still being handed over and the file is checked:
-// the sync at the end then waits only for the rest.
-constexpr size_t kWriteBackPart = 512 * 1024;
-
-void StartWriteBack(int fd, uint64_t off, uint64_t cb) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  sync_file_range(fd, static_cast<off_t>(off), static_cast<off_t>(cb), SYNC_FILE_RANGE_WRITE);
-#else
-  (void)fd, (void)off, (void)cb;
-#endif
-}
-
-// Writes the parts in order, gathered into calls of up to kWriteBackPart
-// bytes, each followed by the start of its write-back; *pOff is where the
-// first byte goes and moves on with every byte written.
+// Writes the parts in order, gathered into calls of up to kMaxVectors
+// parts; *pOff counts the bytes written.
 bool WriteAll(int fd, const std::string_view* parts, size_t count, uint64_t* pOff) {
   constexpr size_t kMaxVectors = 1024;  // what every POSIX system takes in one call
   struct iovec vectors[kMaxVectors];
@@ -70,8 +52,7 @@ bool WriteAll(int fd, const std::string_view* parts, size_t count, uint64_t* pOf
   for (;;) {
     int cVectors = 0;
     size_t cbCall = 0;
-    for (size_t k = next, skip = done; k < count && cVectors < static_cast<int>(kMaxVectors) && cbCall < kWriteBackPart;
-         ++k, skip = 0) {
+    for (size_t k = next, skip = done; k < count && cVectors < static_cast<int>(kMaxVectors); ++k, skip = 0) {
       const size_t cb = parts[k].size() - skip;
       if (cb == 0) continue;
       vectors[cVectors++] = {const_cast<char*>(parts[k].data() + skip), cb};
@@ -87,7 +68,6 @@ bool WriteAll(int fd, const std::string_view* parts, size_t count, uint64_t* pOf
       errno = EIO;
       return false;
     }
-    StartWriteBack(fd, *pOff, static_cast<uint64_t>(cb));
     *pOff += static_cast<uint64_t>(cb);
     for (size_t left = static_cast<size_t>(cb); left > 0;) {
       const size_t rest = parts[next].size() - done;
@@ -102,23 +82,10 @@ bool WriteAll(int fd, const std::string_view* parts, size_t count, uint64_t* pOf
   }
 }
 
-// Hands the file's first cbExpected bytes to pCheck: mapped from the page
-// cache, which costs no copy, or read a part at a time when the file cannot
-// be mapped.
+// Hands the file's first cbExpected bytes to pCheck, read back a part at a
+// time.
 bool CheckWritten(int fd, size_t cbExpected, ReplaceCheck* pCheck, std::string* pError, bool* pfReadError) {
   *pfReadError = false;
-  if (cbExpected > 0) {
-    int flags = MAP_SHARED;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;  // one call maps every page instead of a fault for each
-#endif
-    void* p = mmap(nullptr, cbExpected, PROT_READ, flags, fd, 0);
-    if (p != MAP_FAILED) {
-      pCheck->Read(std::string_view(static_cast<const char*>(p), cbExpected));
-      munmap(p, cbExpected);
-      return pCheck->Passes(pError);
-    }
-  }
   std::vector<char> part(256 * 1024);
   size_t cbDone = 0;
   while (cbDone < cbExpected) {
@@ -158,41 +125,7 @@ mode_t ModeForNewFile(const char* pszPath) {
 
 }  // namespace
 
-// A sync of the temporary file on a thread of its own: the disk takes what
-// is written while the program makes the rest or checks it. On a virtual
-// disk the flush at the end costs about as much as the bytes not yet taken.
-struct SafeReplacement::Background {
-  std::thread thread;
-  std::atomic<bool> running{false};
-  int error = 0;          // errno of a sync that failed; read after Join
-  uint64_t cbAsked = 0;   // the bytes the last sync started with
-
-  // Starts a sync; false when one runs already or no thread can be had.
-  bool Start(int fd, uint64_t cb, bool fWithMetadata) {
-    if (running) return false;
-    Join();
-    running = true;
-    cbAsked = cb;
-    try {
-      thread = std::thread([this, fd, fWithMetadata] {
-        if ((fWithMetadata ? fsync(fd) : fdatasync(fd)) != 0 && error == 0) error = errno;
-        running = false;
-      });
-    } catch (const std::system_error&) {
-      running = false;
-      return false;
-    }
-    return true;
-  }
-  void Join() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
-// Bytes written since the last sync that start a sync in the background.
-constexpr uint64_t kEarlySync = 1024 * 1024;
-
-SafeReplacement::SafeReplacement() : background_(std::make_unique<Background>()) {}
+SafeReplacement::SafeReplacement() = default;
 
 SafeReplacement::~SafeReplacement() { Abandon(); }
 
@@ -224,8 +157,6 @@ bool SafeReplacement::Begin(const char* pszPath, std::string* pError) {
   temp_ = g_szTempPath;
   handle_ = fd;
   cbWritten_ = 0;
-  background_->error = 0;
-  background_->cbAsked = 0;
   if (fchmod(fd, ModeForNewFile(pszPath)) != 0) {
     *pError = Describe("can't set the mode of", temp_);
     Abandon();
@@ -244,9 +175,6 @@ bool SafeReplacement::Write(const std::string_view* parts, size_t count, std::st
     Abandon();
     return false;
   }
-  if (cbWritten_ - background_->cbAsked >= kEarlySync) {
-    background_->Start(static_cast<int>(handle_), cbWritten_, false);
-  }
   return true;
 }
 
@@ -259,22 +187,15 @@ bool SafeReplacement::Commit(ReplaceCheck* pCheck, std::string* pError) {
   bool fOk = false;
   bool fReadError = false;
   struct stat st {};
-  // The sync runs while the file is checked (a check that fails makes it
-  // wasted work, nothing worse); when a sync of the first part still runs,
-  // the rest is synced after the check.
-  const bool fSyncBeside = background_->Start(fd, cbWritten_, true);
   if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != cbWritten_) {
     *pError = "the file written, " + temp_ + ", does not have the " + std::to_string(cbWritten_) + " bytes written";
   } else if (pCheck != nullptr && !CheckWritten(fd, static_cast<size_t>(cbWritten_), pCheck, pError, &fReadError)) {
-    // *pError is set by the check, which reads what the file holds while
-    // the disk writes it.
+    // *pError is set by the check, which reads what the file holds.
     if (fReadError) *pError = Describe("can't read back", temp_);
   } else {
     fOk = true;
   }
-  background_->Join();
-  if (fOk && (background_->error != 0 || (!fSyncBeside && fsync(fd) != 0))) {
-    if (background_->error != 0) errno = background_->error;
+  if (fOk && fsync(fd) != 0) {
     *pError = Describe("can't flush", temp_);
     fOk = false;
   }
@@ -304,7 +225,6 @@ bool SafeReplacement::Commit(ReplaceCheck* pCheck, std::string* pError) {
 }
 
 void SafeReplacement::Abandon() {
-  background_->Join();
   if (handle_ >= 0) {
     close(static_cast<int>(handle_));
     handle_ = -1;

@@ -14,9 +14,6 @@ HANDLE HandleOf(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
-// Windows writes and flushes in the program's own thread.
-struct SafeReplacement::Background {};
-
 SafeReplacement::SafeReplacement() = default;
 
 SafeReplacement::~SafeReplacement() { Abandon(); }
