@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "index/index_format.h"
+#include "index/index_head.h"
 #include "util/platform/case_path.h"
 #include "util/platform/shared_open.h"
 
@@ -15,24 +15,29 @@ bool ListsOfIndex(const std::string& index_path, std::vector<std::string>* lists
     *error = "can't read the index " + index_path + ": " + std::strerror(errno);
     return false;
   }
-  uint8_t raw[INDEX_HEADER_SIZE];
+  const IndexReadAt readAt = StreamReadAt(file);
+  IndexHeader header{};
+  std::vector<NodelistDesc> descs;
   bool ok = true;
-  if (std::fread(raw, INDEX_HEADER_SIZE, 1, file) == 1) {
-    const IndexHeader header = DecodeIndexHeader(raw);
-    if (std::memcmp(header.achMagic, INDEX_MAGIC, 4) == 0 && header.cbHeader == INDEX_HEADER_SIZE) {
-      uint8_t record[NODELIST_DESC_SIZE];
-      for (uint16_t k = 0; k < header.cDesc; ++k) {
-        if (std::fread(record, NODELIST_DESC_SIZE, 1, file) != 1) {
-          *error = "can't read the index " + index_path + ": it ends within its descriptors";
-          ok = false;
-          break;
-        }
-        const NodelistDesc desc = DecodeNodelistDesc(record);
-        std::string path(desc.szPath, strnlen(desc.szPath, DESC_PATH_SIZE));
-        lists->push_back(ResolveCasePath(path.c_str()));
-      }
+  // Anything but a complete header of an index names no list.
+  if (ReadIndexHeader(readAt, &header) == HeadRead::Ok && HasIndexHeaderShape(header)) {
+    switch (ReadIndexDescriptors(readAt, header, &descs)) {
+      case HeadRead::Ok: break;
+      case HeadRead::NoMemory:
+        *error = "can't read the index " + index_path + ": out of memory";
+        ok = false;
+        break;
+      default:
+        *error = "can't read the index " + index_path + ": it ends within its descriptors";
+        ok = false;
+        break;
     }
   }
   std::fclose(file);
-  return ok;
+  if (!ok) return false;
+  for (const NodelistDesc& desc : descs) {
+    const std::string path(desc.szPath, strnlen(desc.szPath, DESC_PATH_SIZE));
+    lists->push_back(ResolveCasePath(path.c_str()));
+  }
+  return true;
 }

@@ -8,11 +8,5 @@
 // The text up to its first Ctrl-Z (all of it when there is none).
 std::string_view TextBeforeCtrlZ(std::string_view data);
 
-// The lines of the text before its first Ctrl-Z, without their line ends
-// (a CR directly before the LF, or before the end of the text, belongs to
-// the line end). A last line without a line end still counts. The views
-// point into data.
-std::vector<std::string_view> SplitLines(std::string_view data);
-
 // The first line without its line end.
 std::string_view FirstLine(std::string_view data);

@@ -104,7 +104,5 @@ inline bool CanFileAtOnce(const HashTableState& HashTab, uint16_t b) {
   return HashTab.HashTable[b].count < BUCKET_LIMIT && HashTab.Filed.cEntries != HashTab.Filed.capacity;
 }
 
-// The entries of bucket b: in filing order, or once sorted in node index order.
-std::vector<NodeEntry> EntriesOfBucket(const HashTableState& HashTab, uint16_t b);
 // Frees the entries, prints the memory line in verbose mode, zeroes the buckets.
 void ReleaseBuckets(HashTableState& HashTab);

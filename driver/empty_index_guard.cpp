@@ -1,11 +1,10 @@
 #include "driver/empty_index_guard.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "compiler/line_parser.h"
-#include "index/index_format.h"
+#include "index/index_head.h"
 #include "util/messages.h"
 
 namespace {
@@ -13,16 +12,13 @@ namespace {
 // The entries of a complete index (0 for a file that is none, or whose build
 // was cut short and so has a zero header).
 unsigned long EntriesOfIndex(FILE* pfile) {
-  uint8_t raw[INDEX_HEADER_SIZE];
-  if (std::fseek(pfile, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfile) != 1) return 0;
-  const IndexHeader header = DecodeIndexHeader(raw);
-  if (std::memcmp(header.achMagic, INDEX_MAGIC, 4) != 0 || header.cbHeader != INDEX_HEADER_SIZE) return 0;
+  const IndexReadAt readAt = StreamReadAt(pfile);
+  IndexHeader header{};
+  if (ReadIndexHeader(readAt, &header) != HeadRead::Ok || !HasIndexHeaderShape(header)) return 0;
+  std::vector<NodelistDesc> descs;
+  if (ReadIndexDescriptors(readAt, header, &descs) != HeadRead::Ok) return 0;
   unsigned long cEntries = 0;
-  uint8_t record[NODELIST_DESC_SIZE];
-  for (uint16_t k = 0; k < header.cDesc; ++k) {
-    if (std::fread(record, NODELIST_DESC_SIZE, 1, pfile) != 1) return 0;
-    cEntries += DecodeNodelistDesc(record).cNodes;
-  }
+  for (const NodelistDesc& d : descs) cEntries += d.cNodes;
   return cEntries;
 }
 

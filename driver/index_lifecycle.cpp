@@ -12,11 +12,11 @@
 #include "config/nodelist_select.h"
 #include "driver/empty_index_guard.h"
 #include "driver/list_inputs.h"
+#include "index/index_head.h"
 #include "index/index_layout.h"
 #include "driver/index_settings.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
-#include "support/memory.h"
 #include "util/assertion.h"
 #include "util/platform/file_info.h"
 #include "util/platform/file_sync.h"
@@ -78,33 +78,28 @@ long WriteIndexStart(Console& con, IndexSettings& Index, FILE* pfileNdx) {
   return offDesc;
 }
 
-// Reads cDesc descriptor records at cbHeader into a block of its own;
-// null after a reported failure.
-uint8_t* ReadDescriptorBlock(Console& con, IndexSettings& Index, FILE* pfile, const IndexHeader& header, bool fReport = true) {
-  const uint32_t cb = static_cast<uint32_t>(header.cDesc) * NODELIST_DESC_SIZE;
-  auto* block = static_cast<uint8_t*>(MemAlloc(cb, 0));
-  if (block == nullptr) {
-    if (fReport) ShowMessage(con, "! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
-    return nullptr;
+// Reads the descriptors that the header counts; false after a reported
+// failure (reported only with fReport).
+bool ReadDescriptors(Console& con, IndexSettings& Index, const IndexReadAt& readAt, const IndexHeader& header,
+                     std::vector<NodelistDesc>* pDescs, bool fReport = true) {
+  switch (ReadIndexDescriptors(readAt, header, pDescs)) {
+    case HeadRead::Ok: return true;
+    case HeadRead::NoMemory:
+      if (fReport) ShowMessage(con, "! Can't allocate: %s (nodedesc)\n", Index.IndexPath);
+      return false;
+    default:
+      if (fReport) ShowMessage(con, "! Can't read: %s (nodedesc)\n", Index.IndexPath);
+      return false;
   }
-  if (std::fseek(pfile, header.cbHeader, SEEK_SET) != 0 ||
-      std::fread(block, NODELIST_DESC_SIZE, header.cDesc, pfile) != header.cDesc) {
-    if (fReport) ShowMessage(con, "! Can't read: %s (nodedesc)\n", Index.IndexPath);
-    MemFree(block);
-    return nullptr;
-  }
-  return block;
 }
 
 // True when the sections of the index lie as a complete index's do (and
 // their hash counts add up). Reads only the hash-count tables beyond the
 // descriptor block.
-bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* block) {
+bool HasCompleteLayout(FILE* pfile, const std::vector<NodelistDesc>& descs) {
   if (std::fseek(pfile, 0, SEEK_END) != 0) return false;
   const long cbFile = std::ftell(pfile);
   if (cbFile < 0) return false;
-  std::vector<NodelistDesc> descs;
-  for (uint16_t k = 0; k < header.cDesc; ++k) descs.push_back(DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE));
   std::vector<uint8_t> counts;
   const auto countsOf = [&](size_t k) -> std::optional<uint64_t> {
     counts.resize(descs[k].cHashSize);
@@ -122,31 +117,35 @@ bool HasCompleteLayout(FILE* pfile, const IndexHeader& header, const uint8_t* bl
 // True when the open index matches the configuration and is complete. With
 // fReport, a descriptor block that cannot be had is reported.
 bool IndexMatches(Console& con, IndexSettings& Index, FILE* pfile, bool fReport) {
-  uint8_t fileHeader[INDEX_HEADER_SIZE];
+  const IndexReadAt readAt = StreamReadAt(pfile);
+  IndexHeader fileHeader{};
+  uint8_t haveHeader[INDEX_HEADER_SIZE];
   uint8_t wantHeader[INDEX_HEADER_SIZE];
   EncodeIndexHeader(Index.header, wantHeader);
-  if (std::fseek(pfile, 0, SEEK_SET) != 0 || std::fread(fileHeader, INDEX_HEADER_SIZE, 1, pfile) != 1 ||
-      X_MEMCMP(fileHeader, wantHeader, INDEX_HEADER_SIZE) != 0) {
-    return false;
-  }
-  uint8_t* block = ReadDescriptorBlock(con, Index, pfile, Index.header, fReport);
-  if (block == nullptr) return false;
+  if (ReadIndexHeader(readAt, &fileHeader) != HeadRead::Ok) return false;
+  EncodeIndexHeader(fileHeader, haveHeader);
+  if (std::memcmp(haveHeader, wantHeader, INDEX_HEADER_SIZE) != 0) return false;
+  std::vector<NodelistDesc> descs;
+  if (!ReadDescriptors(con, Index, readAt, Index.header, &descs, fReport)) return false;
   bool fResult = true;
+  uint8_t have[NODELIST_DESC_SIZE];
   uint8_t want[NODELIST_DESC_SIZE];
   size_t k = 0;
   for (const NodelistDesc* pndl : DescriptorsInOrder(Index)) {
+    if (k >= descs.size()) {
+      fResult = false;
+      break;
+    }
     EncodeNodelistDesc(*pndl, want);
-    const uint8_t* have = block + k++ * NODELIST_DESC_SIZE;
+    EncodeNodelistDesc(descs[k++], have);
     // Path, date, time and size; then default zone and kind.
-    if (X_MEMCMP(have, want, desc_off::cNodes) != 0 ||
+    if (std::memcmp(have, want, desc_off::cNodes) != 0 ||
         std::memcmp(have + desc_off::wDefZone, want + desc_off::wDefZone, 2) != 0 ||
         std::memcmp(have + desc_off::wFlags, want + desc_off::wFlags, 2) != 0) {
       fResult = false;
     }
   }
-  if (fResult) fResult = HasCompleteLayout(pfile, Index.header, block);
-  MemFree(block);
-  return fResult;
+  return fResult && HasCompleteLayout(pfile, descs);
 }
 
 // Opens the index for the build, exclusively, without cutting it yet: the
@@ -171,14 +170,21 @@ FILE* OpenIndexForBuild(Console& con, IndexSettings& Index) {
 FILE* OpenIndex(Console& con, IndexSettings& Index, const char* pszMode, uint16_t wShareFlag) {
   FILE* pfile = nullptr;
   int err = 0;
+  // A build that finds the index held posts a wait notice, so that readers
+  // step aside and the next attempt finds the file free.
+  WaitNotice notice;
+  const bool fExclusive = wShareFlag == SH_DENYRW;
   // Only another program's hold on the file passes; a refused permission stays.
   RetryWhileHeld(
       Index.OpenAttempts, kRetryPauseMs,
       [&] {
         bool fConflict = false;
+        notice.BeforeAttempt();
         pfile = OpenShared(IndexFileOnDisk(Index), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
         err = errno;
-        return pfile == nullptr && fConflict;
+        const bool fHeld = pfile == nullptr && fConflict;
+        if (fHeld && fExclusive) notice.Post(IndexFileOnDisk(Index));
+        return fHeld;
       },
       [&](unsigned i) {
         if (IsVerbose(con)) {
@@ -285,23 +291,20 @@ bool ShowIndexInfo(Console& con, IndexSettings& Index) {
     ShowMessage(con, "! Can't open: %s -- %s.\n", Index.IndexPath, std::strerror(errno));
     return false;
   }
-  uint8_t raw[INDEX_HEADER_SIZE];
-  if (std::fseek(pfileNdx, 0, SEEK_SET) != 0 || std::fread(raw, INDEX_HEADER_SIZE, 1, pfileNdx) != 1) {
+  const IndexReadAt readAt = StreamReadAt(pfileNdx);
+  IndexHeader header{};
+  if (ReadIndexHeader(readAt, &header) != HeadRead::Ok) {
     ShowMessage(con, "! Can't read: %s (header)\n", Index.IndexPath);
     CloseIndex(Index);
     return true;
   }
-  const IndexHeader header = DecodeIndexHeader(raw);
   std::fputs("\n", stdout);
   ShowMessage(con, "Nodelist info: %s\n", Index.IndexPath);
   ShowMessage(con, "Nodelist vers: %u.%02u\n", header.wVersion & 0xFFu, header.wVersion >> 8);
   ShowMessage(con, "Nodelist numb: %u\n", static_cast<unsigned>(header.cDesc));
-  if (uint8_t* block = ReadDescriptorBlock(con, Index, pfileNdx, header)) {
-    for (uint16_t k = 0; k < header.cDesc; ++k) {
-      const NodelistDesc desc = DecodeNodelistDesc(block + k * NODELIST_DESC_SIZE);
-      ShowDescLine(con, &desc, "Nodelist file");
-    }
-    MemFree(block);
+  std::vector<NodelistDesc> descs;
+  if (ReadDescriptors(con, Index, readAt, header, &descs)) {
+    for (const NodelistDesc& desc : descs) ShowDescLine(con, &desc, "Nodelist file");
   }
   CloseIndex(Index);
   return true;

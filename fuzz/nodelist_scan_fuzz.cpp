@@ -17,6 +17,7 @@
 #include "index/sysop_name.h"
 #include "support/memory.h"
 #include "util/owned_file.h"
+#include "index_file_check.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fBuilt) return 0;
 
   IndexReader reader;
-  if (!reader.Open(indexPath) || !reader.CheckLayout().empty()) std::abort();
-  const std::vector<NodeEntry> nodes = reader.NodeIndex(0);
+  if (!reader.Open(indexPath) || !CheckIndexFile(indexPath).empty()) std::abort();
+  const std::vector<NodeEntry> nodes = IndexNodeIndex(indexPath, 0);
   if (nodes.size() != reader.Descriptors()[0].cNodes) std::abort();
   for (uint32_t j = 0; j < nodes.size(); ++j) {
     const uint32_t offEntry = static_cast<uint32_t>(NODE_ENTRY_SIZE * j);

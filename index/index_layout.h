@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "index/index_format.h"
@@ -40,6 +41,12 @@ template <class CountsOf>
 std::vector<LayoutFault> CheckIndexLayout(const std::vector<NodelistDesc>& descs, uint64_t cbFile,
                                           CountsOf countsOf);
 std::vector<LayoutFault> CheckIndexLayout(const std::vector<NodelistDesc>& descs, uint64_t cbFile);
+
+// The one text of each fault, as a reader gives it after "damaged index
+// PATH: ": "descriptor K: WHAT", or for the file's size "the file is ...".
+std::string LayoutFaultText(const LayoutFault& fault, const std::vector<NodelistDesc>& descs, uint64_t cbFile);
+// The text of address-index value i when v names no entry of the node index.
+std::string AddressValueFaultText(size_t i, uint32_t v);
 
 // The file offset where the sections of the first descriptor begin.
 inline uint64_t FirstSectionOffset(size_t cDesc) { return INDEX_HEADER_SIZE + uint64_t{NODELIST_DESC_SIZE} * cDesc; }

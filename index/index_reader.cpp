@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "index/index_head.h"
 #include "index/index_layout.h"
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
@@ -18,17 +19,11 @@
 
 namespace {
 
-constexpr size_t kFaultLimit = 20;  // fault texts listed per descriptor
 constexpr char kCtrlZ = 0x1A;
 constexpr unsigned kRetryPauseMs = 1000;
 constexpr unsigned kProbeSearches = 16;  // single look-ups per descriptor before it is read whole
 constexpr unsigned kLinesBeforeHolding = 64;       // lines read one by one before a nodelist is held whole
 constexpr uint64_t kHeldListLimit = 256ull << 20;  // largest nodelist held in memory
-
-std::string AddrText(const NetAddr& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
-         std::to_string(a.point);
-}
 
 // Sizes *pVector to n elements, its pages made present in one step before
 // they are filled.
@@ -53,32 +48,13 @@ std::string VersionText(uint16_t wVersion) {
   return sz;
 }
 
-// Collects the fault texts of one descriptor, listing the first few only.
-class FaultList {
- public:
-  FaultList(std::vector<std::string>* pOut, size_t iDesc)
-      : out_(pOut), prefix_("descriptor " + std::to_string(iDesc) + ": ") {}
-  ~FaultList() {
-    if (count_ > kFaultLimit) {
-      out_->push_back(prefix_ + "and " + std::to_string(count_ - kFaultLimit) + " more faults");
-    }
-  }
-  void Add(const std::string& text) {
-    if (count_++ < kFaultLimit) out_->push_back(prefix_ + text);
-  }
-
- private:
-  std::vector<std::string>* out_;
-  std::string prefix_;
-  size_t count_ = 0;
-};
-
 }  // namespace
 
 // The sections of one descriptor held in memory once they have been checked.
 struct IndexReader::Sections {
   bool fTried = false;
   bool fOk = false;
+  ReaderFault fault = ReaderFault::Damaged;  // why they cannot be used
   std::string error;
   std::vector<uint32_t> starts;   // per bucket, its first entry; one more than the buckets
   std::vector<NodeEntry> entries; // the node index
@@ -123,8 +99,14 @@ bool IndexReader::Open(const std::string& path, unsigned cRetries) {
   if (err != 0) return Fail(ReaderFault::CantOpen, "can't open " + path + ": " + std::strerror(err));
   cbFile_ = file_->Size();
 
-  uint8_t header[INDEX_HEADER_SIZE] = {};
-  if (!ReadAt(0, header, sizeof header)) {
+  IndexHead head;
+  size_t iMissing = 0;
+  const HeadRead result = ReadIndexHead(
+      [this](uint64_t off, void* p, size_t cb) { return ReadAt(off, p, cb); }, &head, &iMissing);
+  header_ = head.header;
+  descs_ = std::move(head.descs);
+  if (result == HeadRead::NoHeader) {
+    uint8_t header[INDEX_HEADER_SIZE] = {};
     const long long cb = file_->ReadAt(0, header, sizeof header);
     const bool fZero = cb >= 0 && std::all_of(header, header + cb, [](uint8_t b) { return b == 0; });
     if (fZero) return Fail(ReaderFault::Incomplete, "index is incomplete: run zeduzuv");
@@ -132,15 +114,12 @@ bool IndexReader::Open(const std::string& path, unsigned cRetries) {
                                           std::to_string(cbFile_) +
                                           " bytes, shorter than the index header");
   }
-  header_ = DecodeIndexHeader(header);
-  // The header's size is where the descriptors start.
-  uint8_t record[NODELIST_DESC_SIZE];
-  for (uint16_t k = 0; k < header_.cDesc; ++k) {
-    if (!ReadAt(header_.cbHeader + uint64_t{NODELIST_DESC_SIZE} * k, record, sizeof record)) {
-      return Fail(ReaderFault::Damaged, "damaged index " + path + ": descriptor " +
-                                            std::to_string(k) + " lies beyond the end of the file");
-    }
-    descs_.push_back(DecodeNodelistDesc(record));
+  if (result == HeadRead::NoMemory) {
+    return Fail(ReaderFault::NoMemory, "out of memory: no room for the descriptors of " + path);
+  }
+  if (result == HeadRead::NoDescriptors) {
+    return Fail(ReaderFault::Damaged, "damaged index " + path + ": descriptor " + std::to_string(iMissing) +
+                                          " lies beyond the end of the file");
   }
   sections_.resize(descs_.size());
   lists_.resize(descs_.size());
@@ -211,11 +190,7 @@ bool IndexReader::ReadAt(uint64_t off, void* p, uint64_t cb) {
 bool IndexReader::Validate() {
   if (!file_->IsOpen()) return Fail(ReaderFault::CantOpen, "no index is open");
   const std::string damaged = "damaged index " + path_ + ": ";
-  uint8_t raw[INDEX_HEADER_SIZE];
-  EncodeIndexHeader(header_, raw);
-  if (std::all_of(raw, raw + sizeof raw, [](uint8_t b) { return b == 0; })) {
-    return Fail(ReaderFault::Incomplete, "index is incomplete: run zeduzuv");
-  }
+  if (IsZeroHeader(header_)) return Fail(ReaderFault::Incomplete, "index is incomplete: run zeduzuv");
   if (std::memcmp(header_.achMagic, INDEX_MAGIC, sizeof INDEX_MAGIC) != 0) {
     return Fail(ReaderFault::Damaged, damaged + "no ZYLN magic: not an index file");
   }
@@ -231,25 +206,7 @@ bool IndexReader::Validate() {
     return Fail(ReaderFault::Damaged, damaged + "more than 16 zones in a zone list");
   }
   const std::vector<LayoutFault> layout = CheckIndexLayout(descs_, cbFile_);
-  auto text = [&](const LayoutFault& f) {
-    const std::string where = damaged + "descriptor " + std::to_string(f.iDesc) + ": ";
-    switch (f.kind) {
-      case LayoutFaultKind::HashSize:
-        return where + "hash size " + std::to_string(f.have) + ", not " + std::to_string(HASH_SIZE);
-      case LayoutFaultKind::HashCountAt:
-        return where + "hash-count table at " + std::to_string(f.have) + ", expected " + std::to_string(f.want);
-      case LayoutFaultKind::NodeIndexAt:
-        return where + "node index at " + std::to_string(f.have) + ", expected " + std::to_string(f.want);
-      case LayoutFaultKind::AddrIndexAt:
-        return where + "address index at " + std::to_string(f.have) + ", expected " + std::to_string(f.want);
-      case LayoutFaultKind::PastEnd:
-        return where + "its " + std::to_string(descs_[f.iDesc].cNodes) + " entries run past the end of the file (" +
-               std::to_string(cbFile_) + " bytes)";
-      default:
-        return damaged + "the file is " + std::to_string(f.have) + " bytes, the index ends at " +
-               std::to_string(f.want);
-    }
-  };
+  auto text = [&](const LayoutFault& f) { return damaged + LayoutFaultText(f, descs_, cbFile_); };
   for (size_t k = 0; k < descs_.size(); ++k) {
     const NodelistDesc& d = descs_[k];
     const size_t cchPath = strnlen(d.szPath, DESC_PATH_SIZE);
@@ -270,143 +227,13 @@ bool IndexReader::Validate() {
   return true;
 }
 
-std::vector<uint8_t> IndexReader::HashCounts(size_t iDesc) {
-  if (iDesc >= descs_.size()) return {};
-  const NodelistDesc& d = descs_[iDesc];
-  std::vector<uint8_t> counts(d.cHashSize);
-  if (!ReadAt(d.offHashCount, counts.data(), counts.size())) return {};
-  return counts;
-}
-
-std::vector<NodeEntry> IndexReader::NodeIndex(size_t iDesc) {
-  if (iDesc >= descs_.size()) return {};
-  const NodelistDesc& d = descs_[iDesc];
-  const uint32_t cNodes = d.cNodes;
-  const uint64_t cb = uint64_t{NODE_ENTRY_SIZE} * cNodes;
-  if (d.offNodeIndex > cbFile_ || cb > cbFile_ - d.offNodeIndex) return {};
-  std::vector<uint8_t> raw(cb);
-  if (!ReadAt(d.offNodeIndex, raw.data(), cb)) return {};
-  std::vector<NodeEntry> entries(cNodes);
-  for (uint32_t j = 0; j < cNodes; ++j) entries[j] = DecodeNodeEntry(raw.data() + NODE_ENTRY_SIZE * j);
-  return entries;
-}
-
-std::vector<uint32_t> IndexReader::AddressIndex(size_t iDesc) {
-  if (iDesc >= descs_.size()) return {};
-  const NodelistDesc& d = descs_[iDesc];
-  const uint32_t cNodes = d.cNodes;
-  const uint64_t cb = uint64_t{4} * cNodes;
-  if (d.offAddrIndex > cbFile_ || cb > cbFile_ - d.offAddrIndex) return {};
-  std::vector<uint8_t> raw(cb);
-  if (!ReadAt(d.offAddrIndex, raw.data(), cb)) return {};
-  std::vector<uint32_t> values(cNodes);
-  for (uint32_t j = 0; j < cNodes; ++j) values[j] = GetU32(raw.data() + 4 * j);
-  return values;
-}
-
-std::vector<std::string> IndexReader::CheckLayout() {
-  std::vector<std::string> faults;
-  if (header_.cbHeader != INDEX_HEADER_SIZE) {
-    faults.push_back("header size is " + std::to_string(header_.cbHeader) + ", not 78");
-  }
-  if (std::memcmp(header_.achMagic, INDEX_MAGIC, sizeof INDEX_MAGIC) != 0) {
-    faults.push_back("magic is not ZYLN");
-  }
-  if (header_.wVersion != INDEX_VERSION) {
-    faults.push_back("version is " + std::to_string(header_.wVersion) + ", not " +
-                     std::to_string(INDEX_VERSION));
-  }
-  // Each descriptor's sections follow the previous one's, the first the
-  // descriptor block.
-  const std::vector<LayoutFault> layout = CheckIndexLayout(descs_, cbFile_, [this](size_t k) {
-    const std::vector<uint8_t> counts = HashCounts(k);
-    uint64_t cCounted = 0;
-    for (uint8_t c : counts) cCounted += c;
-    return std::optional<uint64_t>(cCounted);
-  });
-  for (size_t k = 0; k < descs_.size(); ++k) {
-    FaultList fault(&faults, k);
-    bool fPastEnd = false;
-    for (const LayoutFault& f : layout) {
-      if (f.iDesc != k) continue;
-      const std::string have = std::to_string(f.have), want = std::to_string(f.want);
-      switch (f.kind) {
-        case LayoutFaultKind::HashCountAt: fault.Add("hash-count table at " + have + ", expected " + want); break;
-        case LayoutFaultKind::HashSize: fault.Add("hash size is " + have); break;
-        case LayoutFaultKind::NodeIndexAt: fault.Add("node index at " + have + ", expected " + want); break;
-        case LayoutFaultKind::AddrIndexAt: fault.Add("address index at " + have + ", expected " + want); break;
-        case LayoutFaultKind::PastEnd:
-          fault.Add("the sections run past the end of the file");
-          fPastEnd = true;
-          break;
-        case LayoutFaultKind::HashCounts: fault.Add("hash counts add up to " + have + ", not " + want); break;
-        case LayoutFaultKind::FileSize: break;
-      }
-    }
-    if (fPastEnd) continue;
-    const std::vector<uint8_t> counts = HashCounts(k);
-
-    // Each bucket's entries in ascending address order.
-    const std::vector<NodeEntry> nodes = NodeIndex(k);
-    size_t j = 0;
-    for (size_t b = 0; b < counts.size() && j < nodes.size(); ++b) {
-      for (size_t i = 1; i < counts[b] && j + i < nodes.size(); ++i) {
-        if (CompareNetAddr(&nodes[j + i - 1].addr, &nodes[j + i].addr) > 0) {
-          fault.Add("bucket " + std::to_string(b) + " has " + AddrText(nodes[j + i].addr) + " after " +
-                    AddrText(nodes[j + i - 1].addr));
-        }
-      }
-      j += counts[b];
-    }
-
-    // The address index: every entry exactly once, in address order, equal
-    // addresses in node-index (bucket) order.
-    const std::vector<uint32_t> values = AddressIndex(k);
-    std::vector<uint32_t> cPointers(nodes.size(), 0);
-    const NodeEntry* pPrev = nullptr;
-    uint32_t prevValue = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-      const uint32_t v = values[i];
-      if (v % NODE_ENTRY_SIZE != 0 || v / NODE_ENTRY_SIZE >= nodes.size()) {
-        fault.Add("address index value " + std::to_string(i) + " is " + std::to_string(v) +
-                  ", not an entry of the node index");
-        pPrev = nullptr;
-        continue;
-      }
-      ++cPointers[v / NODE_ENTRY_SIZE];
-      const NodeEntry& cur = nodes[v / NODE_ENTRY_SIZE];
-      if (pPrev != nullptr) {
-        const int order = CompareNetAddr(&pPrev->addr, &cur.addr);
-        if (order > 0 || (order == 0 && prevValue > v)) {
-          fault.Add("address index value " + std::to_string(i) + " (" + AddrText(cur.addr) + " at " +
-                    std::to_string(v) + ") comes after " + AddrText(pPrev->addr) + " at " +
-                    std::to_string(prevValue));
-        }
-      }
-      pPrev = &cur;
-      prevValue = v;
-    }
-    for (size_t e = 0; e < cPointers.size(); ++e) {
-      if (cPointers[e] != 1) {
-        fault.Add("entry " + std::to_string(e) + " (" + AddrText(nodes[e].addr) + ") is in the " +
-                  "address index " + std::to_string(cPointers[e]) + " times");
-      }
-    }
-  }
-  if (!layout.empty() && layout.back().kind == LayoutFaultKind::FileSize) {
-    faults.push_back("the file is " + std::to_string(layout.back().have) + " bytes, the index ends at " +
-                     std::to_string(layout.back().want));
-  }
-  return faults;
-}
-
 const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
   if (iDesc >= descs_.size()) return nullptr;
   std::unique_ptr<Sections>& slot = sections_[iDesc];
   if (!slot) slot = std::make_unique<Sections>();
   Sections& s = *slot;
   if (s.fTried) {
-    if (!s.fOk) Fail(ReaderFault::Damaged, s.error);
+    if (!s.fOk) Fail(s.fault, s.error);
     return s.fOk ? &s : nullptr;
   }
   s.fTried = true;
@@ -443,14 +270,22 @@ const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
   s.starts.push_back(0);
   for (uint8_t c : counts) s.starts.push_back(s.starts.back() + c);
   if (s.starts.back() != cNodes) {
-    return fail("the hash counts add up to " + std::to_string(s.starts.back()) + ", not " +
-                std::to_string(cNodes));
+    s.error = "damaged index " + path_ + ": " +
+              LayoutFaultText({LayoutFaultKind::HashCounts, iDesc, s.starts.back(), cNodes}, descs_, cbFile_);
+    Fail(ReaderFault::Damaged, s.error);
+    return nullptr;
   }
 
   // The sections are megabytes for a large list: their memory is made
   // present at once (SizeAtOnce, PageBuffer).
   PageBuffer raw;
-  if (!raw.Reserve(uint64_t{NODE_ENTRY_SIZE} * cNodes)) return fail("no memory for the node index");
+  if (!raw.Reserve(uint64_t{NODE_ENTRY_SIZE} * cNodes)) {
+    s.error = "out of memory: no room for the node index of " + path_ + " (descriptor " + std::to_string(iDesc) +
+              ", " + std::to_string(cNodes) + " entries)";
+    s.fault = ReaderFault::NoMemory;
+    Fail(s.fault, s.error);
+    return nullptr;
+  }
   const auto* pRaw = reinterpret_cast<const uint8_t*>(raw.Data());
   if (!ReadAt(offNodeIndex, raw.Data(), uint64_t{NODE_ENTRY_SIZE} * cNodes)) return fail("can't read the node index");
   SizeAtOnce(&s.entries, cNodes);
@@ -462,8 +297,7 @@ const IndexReader::Sections* IndexReader::Load(size_t iDesc) {
   for (uint32_t i = 0; i < cNodes; ++i) {
     const uint32_t v = GetU32(pRaw + 4 * i);
     if (v % NODE_ENTRY_SIZE != 0 || v / NODE_ENTRY_SIZE >= cNodes) {
-      return fail("address index value " + std::to_string(i) + " is " + std::to_string(v) +
-                  ", not an entry of the node index");
+      return fail(AddressValueFaultText(i, v));
     }
     s.order[i] = v / NODE_ENTRY_SIZE;
     s.keys[i] = NetAddrKey(s.entries[s.order[i]].addr);
@@ -493,8 +327,7 @@ bool IndexReader::ProbeAddress(size_t iDesc, uint64_t key, std::vector<IndexedNo
     if (!ReadAt(offAddrIndex + 4ull * j, raw, 4)) return Fail(ReaderFault::Damaged, where + "can't read the address index");
     const uint32_t v = GetU32(raw);
     if (v % NODE_ENTRY_SIZE != 0 || v / NODE_ENTRY_SIZE >= cNodes) {
-      return Fail(ReaderFault::Damaged, where + "address index value " + std::to_string(j) + " is " +
-                                            std::to_string(v) + ", not an entry of the node index");
+      return Fail(ReaderFault::Damaged, where + AddressValueFaultText(j, v));
     }
     if (!ReadAt(offNodeIndex + v, raw, NODE_ENTRY_SIZE)) return Fail(ReaderFault::Damaged, where + "can't read the node index");
     pNode->entry = DecodeNodeEntry(raw);
@@ -595,11 +428,13 @@ bool IndexReader::OpenList(size_t iDesc) {
   const std::string path = ListPath(iDesc);
   if (diskPaths_[iDesc].empty()) diskPaths_[iDesc] = ResolveCasePath(path.c_str());
   const std::string resolved = diskPaths_[iDesc];
-  const int err = list.file.Open(resolved.c_str(), SH_DENYWR);
+  bool fHeld = false;
+  const int err = list.file.Open(resolved.c_str(), SH_DENYWR, &fHeld);
   if (err != 0) {
     diskPaths_[iDesc].clear();  // searched again next time
     list.fault = ReaderFault::ListUnreadable;
-    list.error = "can't open " + path + ": " + std::strerror(err);
+    // Another program writing the file is not a permission refused.
+    list.error = "can't open " + path + ": " + (fHeld ? "held by another program" : std::strerror(err));
     return Fail(list.fault, list.error);
   }
   // Never a line of another issue: the file must be the one compiled, by
@@ -644,7 +479,7 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     // In memory made present at once (large pages where the system has
     // them): a fault for each small page would cost more than the copy.
     const size_t cbFile = static_cast<size_t>(file.Size());
-    if (!list.data.Reserve(cbFile)) return Fail(ReaderFault::ListUnreadable, "no memory to hold " + ListPath(iDesc));
+    if (!list.data.Reserve(cbFile)) return Fail(ReaderFault::NoMemory, "out of memory: no room to hold " + ListPath(iDesc));
     if (file.ReadAt(0, list.data.Data(), cbFile) != static_cast<long long>(cbFile)) {
       list.data.Reserve(0);
       return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
@@ -660,18 +495,19 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
   bool fMayHoldCtrlZ = true;
   if (list.fHeld) {
     const char* p = list.data.Data() + offLine;
-    const size_t cbRest = std::min<size_t>(list.data.Size() - offLine, kLineLimit + 1);
+    const size_t cbRest = list.data.Size() - offLine;
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', cbRest));
     fLineFeed = lf != nullptr;
     line = std::string_view(p, fLineFeed ? static_cast<size_t>(lf - p) : cbRest);
     fMayHoldCtrlZ = offLine + line.size() > list.offCtrlZ;
   } else {
-    // Read piece by piece into the caller's buffer.
+    // Read piece by piece into the caller's buffer, to the line feed or the
+    // end of the file: a long line is read whole, never cut.
     std::string& buffer = *pBuffer;
     buffer.clear();
     char chunk[512];
     uint64_t off = offLine;
-    while (buffer.size() < kLineLimit) {
+    for (;;) {
       const long long n = file.ReadAt(off, chunk, sizeof chunk);
       if (n < 0) return Fail(ReaderFault::ListUnreadable, "can't read " + ListPath(iDesc));
       if (n == 0) break;
@@ -685,7 +521,6 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     }
     line = buffer;
   }
-  if (line.size() > kLineLimit) line = line.substr(0, kLineLimit);
   const void* ctrlZ = fMayHoldCtrlZ ? std::memchr(line.data(), kCtrlZ, line.size()) : nullptr;
   if (ctrlZ != nullptr) {
     line = line.substr(0, static_cast<size_t>(static_cast<const char*>(ctrlZ) - line.data()));

@@ -28,6 +28,7 @@ enum class ReaderFault {
   Damaged,         // the file is not a sound index of this version
   OutOfDate,       // a nodelist changed after the build
   ListUnreadable,  // a nodelist cannot be opened or read
+  NoMemory,        // the memory to hold a section or a nodelist cannot be had
 };
 
 class SharedReadFile;
@@ -61,10 +62,8 @@ class IndexReader {
   // afresh, as by Open. Validate is still to be called.
   bool Reopen(unsigned cRetries = 0);
 
-  const IndexHeader& Header() const { return header_; }
   const std::vector<NodelistDesc>& Descriptors() const { return descs_; }
   uint64_t FileSize() const { return cbFile_; }
-  const std::string& Path() const { return path_; }
   // The stored path of descriptor iDesc (upper-cased when it was written).
   std::string ListPath(size_t iDesc) const;
 
@@ -73,15 +72,6 @@ class IndexReader {
   // that follow each other in order and end where the file ends. False with
   // Error() naming the first fault.
   bool Validate();
-
-  // Every way in which the file departs from a complete index, one readable
-  // text per fault; empty for a sound file.
-  std::vector<std::string> CheckLayout();
-
-  // The sections of descriptor iDesc as stored (empty when they cannot be read).
-  std::vector<uint8_t> HashCounts(size_t iDesc);
-  std::vector<NodeEntry> NodeIndex(size_t iDesc);
-  std::vector<uint32_t> AddressIndex(size_t iDesc);
 
   // The look-ups below work on the sections of the descriptor held in memory,
   // read and checked on first use (every bucket count, every address-index
@@ -110,8 +100,8 @@ class IndexReader {
   const std::vector<NodeEntry>* Entries(size_t iDesc);
 
   // The line at offLine in the file of descriptor iDesc: its bytes up to the
-  // line feed, without the line feed and a carriage return before it; a
-  // Ctrl-Z ends it. The file is opened on first use under the same sharing
+  // line feed (the whole line, however long), without the line feed and a
+  // carriage return before it; a Ctrl-Z ends it. The file is opened on first use under the same sharing
   // rule as the index, and its date, time and size must still be those that
   // the descriptor recorded. False when nothing can be read there; Error()
   // and Fault() then say why.
@@ -120,9 +110,6 @@ class IndexReader {
   // (good until Release or Close), else of *pBuffer, which the line is read
   // into.
   bool LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer, std::string_view* pLine);
-
-  // Longest line ReadLine returns; the rest of a longer line is left out.
-  static constexpr size_t kLineLimit = 64 * 1024;
 
  private:
   struct Sections;

@@ -1,7 +1,5 @@
 #include "index/node_online.h"
 
-#include <cstdio>
-
 namespace {
 
 // The hour letters of a T flag: A to X the full hours 0 to 23, a to x the
@@ -68,11 +66,4 @@ void DecodeNodeOnline(const NodeFlagViews& flags, NodeOnline* pOut, std::vector<
   pEmail->clear();
   for (const FlagView& f : flags.flags) DecodeOne(f, pOut, pEmail);
   for (const FlagView& f : flags.userFlags) DecodeOne(f, pOut, pEmail);
-}
-
-std::string WindowText(const OnlineWindow& window) {
-  char sz[16];
-  std::snprintf(sz, sizeof sz, "%02u:%02u-%02u:%02u", window.fromMinute / 60u, window.fromMinute % 60u,
-                window.untilMinute / 60u, window.untilMinute % 60u);
-  return sz;
 }

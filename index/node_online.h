@@ -38,5 +38,3 @@ struct EmailAddress {
 // its user flags); the first of each kind counts, windows and addresses all.
 void DecodeNodeOnline(const NodeFlagViews& flags, NodeOnline* pOut, std::vector<EmailAddress>* pEmail);
 
-// "10:00-12:30".
-std::string WindowText(const OnlineWindow& window);

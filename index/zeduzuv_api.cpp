@@ -74,6 +74,7 @@ int StatusOf(ReaderFault fault) {
     case ReaderFault::Damaged: return ZDZ_E_DAMAGED;
     case ReaderFault::OutOfDate: return ZDZ_E_OUT_OF_DATE;
     case ReaderFault::ListUnreadable: return ZDZ_E_LIST;
+    case ReaderFault::NoMemory: return ZDZ_E_MEMORY;
   }
   return ZDZ_E_DAMAGED;
 }
@@ -222,7 +223,9 @@ const T* ListOrEmpty(const std::vector<T>& v) {
   return v.empty() ? &kNone : v.data();
 }
 
-// Opens the index and checks that entry names one of its files.
+// Opens the index and checks that entry is one of its entries as it is now:
+// an entry of an index rebuilt since its look-up would read whatever line
+// now lies at its offset.
 int EntryForReach(zdz_index* idx, const zdz_entry* entry, NodeEntry* pOut) {
   if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
   if (entry->file >= idx->reader.Descriptors().size()) return Argument(idx, "no such nodelist file");
@@ -230,6 +233,20 @@ int EntryForReach(zdz_index* idx, const zdz_entry* entry, NodeEntry* pOut) {
   pOut->addr = NetAddr{entry->zone, entry->net, entry->node, entry->point};
   pOut->bType = entry->type;
   pOut->offLine = entry->line_offset;
+  idx->reader.ClearError();
+  std::vector<IndexedNode>& found = idx->found;
+  found.clear();
+  const uint64_t key = NetAddrKey(pOut->addr);
+  if (!idx->reader.FindKeyRange(entry->file, key, key, &found)) return ReaderFailure(idx);
+  const bool fListed = std::any_of(found.begin(), found.end(), [&](const IndexedNode& n) {
+    return n.entry.offLine == entry->line_offset && n.entry.bType == entry->type;
+  });
+  if (!fListed) {
+    idx->error = "the index " + idx->path +
+                 " no longer lists this entry at its line (rebuilt since the look-up, or another index): look "
+                 "it up again";
+    return ZDZ_E_OUT_OF_DATE;
+  }
   idx->reader.ClearError();
   return ZDZ_OK;
 }

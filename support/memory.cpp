@@ -8,8 +8,4 @@ void* MemAlloc(uint32_t cb, unsigned flags) {
   return (flags & MEM_ZERO) ? std::calloc(1, size) : std::malloc(size);
 }
 
-void* MemRealloc(void* p, uint32_t cb) {
-  return std::realloc(p, cb == 0 ? 1 : cb);
-}
-
 void MemFree(void* p) { std::free(p); }

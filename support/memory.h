@@ -7,8 +7,5 @@ constexpr unsigned MEM_ZERO = 1;  // fill the new block with zeros
 
 // A block of cb bytes, or null when the heap has no room.
 void* MemAlloc(uint32_t cb, unsigned flags);
-// The block p (null: a new one) resized to cb bytes, its contents kept up to
-// the smaller size; null when the heap has no room, and then p is unchanged.
-void* MemRealloc(void* p, uint32_t cb);
 // Returns a block to the heap; null is ignored.
 void MemFree(void* p);

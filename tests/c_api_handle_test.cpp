@@ -4,13 +4,18 @@
 // and names the nodelists as they are spelt on the disk.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_harness.h"
+#include "file_holder.h"
+#include "util/platform/shared_open.h"
 #include "zeduzuv/zeduzuv.h"
 
 namespace {
@@ -72,6 +77,42 @@ TEST_F(CApiHandle, AnOpenHandleDoesNotBlockTheBuildUnlessHeld) {
   EXPECT_STREQ(zdz_error(idx_), "the index is not held: zdz_release without zdz_hold");
 }
 
+// Readers share the index with each other: a stream of look-ups, each
+// holding it for a moment, must not keep a build out. The build waits with
+// its retries (a second apart); the readers step aside meanwhile.
+TEST_F(CApiHandle, ABuildGetsTheIndexWhileThreadsLookUpInALoop) {
+  std::atomic<bool> fStop{false};
+  std::atomic<unsigned long> cFound{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      zdz_index* idx = nullptr;
+      (void)zdz_open(path_.c_str(), 0, &idx);
+      while (idx != nullptr && !fStop) {
+        zdz_matches* m = nullptr;
+        if (zdz_find_address(idx, "2:2410/7", 0, &m) != ZDZ_OK) continue;
+        zdz_fields f;
+        if (zdz_count(m) == 1 && zdz_read_fields(idx, m, 0, &f) == ZDZ_OK) ++cFound;
+        zdz_free_matches(m);
+      }
+      zdz_close(idx);
+    });
+  }
+  // At most ten seconds for each wait of the test itself.
+  auto waitFor = [&](unsigned long count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cFound < count && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return cFound >= count;
+  };
+  EXPECT_TRUE(waitFor(50)) << "the readers found nothing";
+  const RunResult r = RunZeduzuv(dir_, {"/F", "/O5"});
+  EXPECT_TRUE(waitFor(cFound + 50)) << "the readers found nothing after the build";
+  fStop = true;
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("Updating file: "), std::string::npos) << r.out;
+}
+
 TEST_F(CApiHandle, ARebuiltIndexIsReadOnTheNextCall) {
   ASSERT_EQ(zdz_file_count(idx_), 2u);
   const size_t cAll = Count(idx_, "*");
@@ -102,6 +143,71 @@ TEST_F(CApiHandle, ARebuiltIndexIsReadOnTheNextCall) {
   EXPECT_NE(std::string(zdz_error(idx_)).find("look it up again"), std::string::npos) << zdz_error(idx_);
   zdz_free_matches(node);
   zdz_free_matches(point);
+}
+
+TEST_F(CApiHandle, AnEntryOfARebuiltIndexIsNotDecodedFromAnotherLine) {
+  zdz_matches* m = nullptr;
+  ASSERT_EQ(zdz_find_address(idx_, "2:2410/7.5", 0, &m), ZDZ_OK);
+  ASSERT_EQ(zdz_count(m), 1u);
+  const zdz_entry point = *zdz_entry_at(m, 0);
+  zdz_free_matches(m);
+  ASSERT_EQ(zdz_find_address(idx_, "2:2410/7", 0, &m), ZDZ_OK);
+  const zdz_entry node = *zdz_entry_at(m, 0);
+  zdz_free_matches(m);
+  zdz_reach r;
+  ASSERT_EQ(zdz_read_reach(idx_, &point, 0, &r), ZDZ_OK) << zdz_error(idx_);
+
+  // The pointlist's place taken by a list of other nodes whose lines cover
+  // the point's old offset.
+  std::string other = "Host,2411,Other_Net,Brackwater,Some_One,-Unpublished-,300,\r\n";
+  for (int i = 1; other.size() < 4 * 1801; ++i) {
+    other += "," + std::to_string(i) + ",Other_" + std::to_string(i) +
+             ",Brackwater,Some_One,-Unpublished-,300,CM,IBN:other" + std::to_string(i) + ".example\r\n";
+  }
+  dir_.Write("net.lst", other);
+  ASSERT_EQ(Build("NODEINDEX OUT.NDX\nNODELIST nodelist.347 2\nNODELIST net.lst 2\n").exitCode, 0);
+  EXPECT_EQ(zdz_read_reach(idx_, &point, 0, &r), ZDZ_E_OUT_OF_DATE);
+  EXPECT_NE(std::string(zdz_error(idx_)).find("look it up again"), std::string::npos) << zdz_error(idx_);
+  // An entry of the list that stayed as it was is still read.
+  EXPECT_EQ(zdz_read_reach(idx_, &node, 0, &r), ZDZ_OK) << zdz_error(idx_);
+  zdz_entry moved = node;
+  moved.line_offset += 1;
+  EXPECT_EQ(zdz_read_reach(idx_, &moved, 0, &r), ZDZ_E_OUT_OF_DATE);
+}
+
+TEST_F(CApiHandle, ALineLongerThan64KiBIsReadWhole) {
+  // The INA flag at the end lies across the 64 KiB mark: "10.0.0.12" before it.
+  const std::string head = ",1,Long_Line,Brackwater,Some_One,-Unpublished-,300,CM";
+  std::string line = head;
+  while (line.size() < 64 * 1024 - 14) line += ",U,XA";
+  line.resize(64 * 1024 - 14);
+  line = line.substr(0, line.rfind(','));
+  line += std::string(64 * 1024 - 14 - line.size(), 'A') + ",INA:10.0.0.123";
+  ASSERT_GT(line.size(), 64u * 1024);
+  ASSERT_EQ(line.substr(64 * 1024 - 9, 9), "10.0.0.12");
+  dir_.Write("long.lst", "Host,2412,Long_Net,Brackwater,Some_One,-Unpublished-,300,\r\n" + line + "\r\n");
+  ASSERT_EQ(Build("NODEINDEX OUT.NDX\nNODELIST long.lst 2\n").exitCode, 0);
+
+  // Read one by one at first, then (held for many calls) from the list held whole.
+  ASSERT_EQ(zdz_hold(idx_), ZDZ_OK) << zdz_error(idx_);
+  for (int round = 0; round < 70; ++round) {
+    zdz_matches* m = nullptr;
+    ASSERT_EQ(zdz_find_address(idx_, "2:2412/1", 0, &m), ZDZ_OK) << zdz_error(idx_);
+    ASSERT_EQ(zdz_count(m), 1u);
+    zdz_fields f;
+    ASSERT_EQ(zdz_read_fields(idx_, m, 0, &f), ZDZ_OK) << zdz_error(idx_);
+    const std::string read = f.line;
+    EXPECT_EQ(read.size(), line.size()) << "round " << round;
+    EXPECT_TRUE(read == line) << "round " << round << ", the line ends " << read.substr(read.size() - 20);
+    zdz_reach r;
+    ASSERT_EQ(zdz_read_reach(idx_, zdz_entry_at(m, 0), ZDZ_REACH_NO_HIERARCHY, &r), ZDZ_OK) << zdz_error(idx_);
+    zdz_free_matches(m);
+    std::vector<std::string> hosts;
+    for (size_t k = 0; k < r.endpoint_count; ++k) hosts.push_back(r.endpoints[k].host);
+    EXPECT_EQ(hosts, std::vector<std::string>(hosts.size(), "10.0.0.123")) << "round " << round;
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(zdz_release(idx_), ZDZ_OK);
 }
 
 TEST_F(CApiHandle, MatchesOutliveTheirHandleAndReadThroughAnotherOfTheSameIndex) {
@@ -169,6 +275,21 @@ TEST_F(CApiHandle, EveryErrorHasItsText) {
   EXPECT_STREQ(zdz_error(idx_), "");
   zdz_free_matches(kept);
   EXPECT_STREQ(zdz_error(nullptr), "no index (out of memory or a null argument)");
+
+  // A nodelist that another program writes is held, not refused.
+  {
+    zdz_matches* point = nullptr;
+    ASSERT_EQ(zdz_find_address(idx_, "2:2410/7.5", 0, &point), ZDZ_OK);
+    FileHolder writer(dir_ / "points.lst", "r+b", SH_DENYRW);
+    ASSERT_TRUE(writer.Opened());
+    EXPECT_EQ(zdz_read_fields(idx_, point, 0, &f), ZDZ_E_LIST);
+    EXPECT_EQ(std::string(zdz_error(idx_)).find("can't open "), 0u) << zdz_error(idx_);
+    EXPECT_NE(std::string(zdz_error(idx_)).find("POINTS.LST: held by another program"), std::string::npos)
+        << zdz_error(idx_);
+    writer.Release();
+    EXPECT_EQ(zdz_read_fields(idx_, point, 0, &f), ZDZ_OK) << zdz_error(idx_);
+    zdz_free_matches(point);
+  }
 
   // The index gone after the open: the next call says so.
   std::remove(path_.c_str());

@@ -2,7 +2,8 @@
 # The C library as a C programmer meets it: installed under a prefix of one's
 # own, examples/lookup_example.c builds with nothing but the pkg-config line
 # and finds a system; a program that defines the common words the library's
-# insides use links against it; the archive exports the zdz_ functions only.
+# insides use links against it; the archive exports the zdz_ functions only
+# and holds nothing but the reader.
 #
 #   tests/c_library_test.sh <build-dir> <source-dir> <c-compiler> <c++-compiler> [extra link flags]
 set -eu
@@ -50,6 +51,14 @@ esac
 archive=$(find "$work/opt" -name libzeduzuv.a)
 others=$(nm -g --defined-only "$archive" | awk 'NF == 3 && $3 !~ /^zdz_/ { print $3 }')
 [ -z "$others" ] || fail "libzeduzuv.a exports internal names: $(echo "$others" | head -n 20)"
+
+# The archive is the reader: no signal handler, child process or loading of a
+# shared library, neither their code nor a call into the system for them.
+calls=$(nm -u "$archive" | awk '{ print $NF }' |
+  grep -E '^(sigaction|signal|sigprocmask|raise|fork|vfork|execve?|execvp|posix_spawnp?|waitpid|wait4|dlopen|dlsym|dlclose|dlerror)(@.*)?$' || true)
+[ -z "$calls" ] || fail "libzeduzuv.a calls what the reader needs not: $calls"
+parts=$(nm "$archive" | grep -E 'ReplaceFileSafely|SafeReplace|RunChildProcess|LoadSharedLibrary|SharedLibraryFunction|FatalExit' || true)
+[ -z "$parts" ] || fail "libzeduzuv.a holds what is not the reader: $(echo "$parts" | head -n 10)"
 
 # A program with the common words of the library's insides as its own names.
 cat >"$work/words.c" <<'EOF'

@@ -19,6 +19,8 @@
 #include "util/run_mode.h"
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
+#include "index_file_check.h"
+#include "bucket_entries.h"
 
 namespace {
 
@@ -58,10 +60,10 @@ RunResult Build(const TempDir& dir, const std::string& cfgLines, const std::stri
 }
 
 // The entries of descriptor k in the order of its address index.
-std::vector<NodeEntry> InAddressOrder(IndexReader& index, size_t k) {
-  const std::vector<NodeEntry> nodes = index.NodeIndex(k);
+std::vector<NodeEntry> InAddressOrder(const std::string& indexPath, size_t k) {
+  const std::vector<NodeEntry> nodes = IndexNodeIndex(indexPath, k);
   std::vector<NodeEntry> ordered;
-  for (uint32_t value : index.AddressIndex(k)) ordered.push_back(nodes.at(value / NODE_ENTRY_SIZE));
+  for (uint32_t value : IndexAddressIndex(indexPath, k)) ordered.push_back(nodes.at(value / NODE_ENTRY_SIZE));
   return ordered;
 }
 
@@ -212,11 +214,11 @@ TEST_P(ParserCases, FilesExactlyTheExpectedEntries) {
 
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   ASSERT_EQ(index.Descriptors().size(), 1u);
 
   const std::vector<uint32_t> starts = LineStarts(c.text);
-  const std::vector<NodeEntry> got = InAddressOrder(index, 0);
+  const std::vector<NodeEntry> got = InAddressOrder(dir / "OUT.NDX", 0);
   ASSERT_EQ(got.size(), c.entries.size()) << r.out;
   for (size_t i = 0; i < got.size(); ++i) {
     const Expected& want = c.entries[i];
@@ -239,7 +241,7 @@ TEST(LineParser, OffsetsCountCarriageReturns) {
   ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", "Zone,2,a,b\r\n,1,S,L,Name\r\n").exitCode, 0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  const std::vector<NodeEntry> got = InAddressOrder(index, 0);
+  const std::vector<NodeEntry> got = InAddressOrder(dir / "OUT.NDX", 0);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].offLine, 0u);
   EXPECT_EQ(got[1].offLine, 12u);
@@ -256,7 +258,7 @@ TEST(LineParser, UnderscoresInTheNameReadAsBlanks) {
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
 
-  const std::vector<uint8_t> counts = index.HashCounts(0);
+  const std::vector<uint8_t> counts = IndexHashCounts(dir / "OUT.NDX", 0);
   ASSERT_EQ(counts.size(), 1024u);
   ASSERT_EQ(counts[601], 1);
   uint32_t before = 0;
@@ -292,8 +294,8 @@ TEST(LineParserMended, EveryLineIsFoundUnderTheNameOfItsLine) {
   ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", text).exitCode, 0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
-  const std::vector<NodeEntry> entries = InAddressOrder(index, 0);
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
+  const std::vector<NodeEntry> entries = InAddressOrder(dir / "OUT.NDX", 0);
   ASSERT_EQ(entries.size(), 7u);
   for (size_t i = 1; i < entries.size(); ++i) {
     std::string line;
@@ -313,7 +315,7 @@ TEST(LineParserMended, LastFieldNameIsFiledWithoutItsLineFeed) {
   ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", text).exitCode, 0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   const std::pair<const char*, const char*> rows[] = {
       {"Zed", "2:2/0.0"}, {"Last Field", "2:2/1.0"}, {"Lf Only", "2:2/2.0"}, {"No End", "2:2/3.0"}};
   for (const auto& [name, addr] : rows) {
@@ -331,10 +333,10 @@ TEST(LineParserMended, ShortLinesAreFiledUnderAnEmptyName) {
   ASSERT_EQ(Build(dir, "NODELIST NL.TXT 2\n", text).exitCode, 0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   ASSERT_EQ(index.Descriptors().at(0).cNodes, 6u);
 
-  EXPECT_EQ(index.HashCounts(0).at(0), 4);  // nodes 2, 3, 4 and the host
+  EXPECT_EQ(IndexHashCounts(dir / "OUT.NDX", 0).at(0), 4);  // nodes 2, 3, 4 and the host
   const std::vector<IndexedNode> empty = index.FindByName(0, "", true);
   ASSERT_EQ(empty.size(), 4u);
   for (const IndexedNode& n : empty) {
@@ -410,8 +412,8 @@ TEST_P(LongLines, CountAsOneLineAndTheTailIsDropped) {
 
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
-  const std::vector<NodeEntry> got = InAddressOrder(index, 0);
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
+  const std::vector<NodeEntry> got = InAddressOrder(dir / "OUT.NDX", 0);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(AddrText(got[2].addr), "2:345/9.0");
   EXPECT_EQ(got[2].bType, 0x08);
@@ -452,7 +454,7 @@ TEST(LineParserMended, EqualAddressesKeepFileOrderAndRunsAgreeByteForByte) {
 
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   const std::vector<IndexedNode> twins = index.FindByName(0, "Twin Sysop", true);
   ASSERT_EQ(twins.size(), 180u);
   for (size_t i = 1; i < twins.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "e2e_harness.h"
 #include "util/net_addr.h"
 #include "util/path_ops.h"
+#include "index_file_check.h"
 
 namespace {
 
@@ -123,10 +124,10 @@ TEST(MalformedFiles, RandomNodelistsCompileIntoSoundIndexes) {
     ASSERT_TRUE(index.Open(dir / "IDX.NDX")) << index.Error();
     ASSERT_EQ(index.Descriptors().size(), 2u);
     EXPECT_GT(index.Descriptors()[0].cNodes, 1000u);  // the noise reached the filing
-    const std::vector<std::string> faults = index.CheckLayout();
+    const std::vector<std::string> faults = CheckIndexFile(dir / "IDX.NDX");
     EXPECT_TRUE(faults.empty()) << "seed " << seed << ": " << faults.front();
     for (size_t d = 0; d < index.Descriptors().size(); ++d) {
-      for (const NodeEntry& e : index.NodeIndex(d)) {
+      for (const NodeEntry& e : IndexNodeIndex(dir / "IDX.NDX", d)) {
         EXPECT_FALSE(index.FindByAddress(d, e.addr).empty());
       }
     }

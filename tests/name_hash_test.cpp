@@ -15,6 +15,8 @@
 #include "util/run_mode.h"
 #include "compiler_run_fixture.h"
 #include "e2e_harness.h"
+#include "index_file_check.h"
+#include "bucket_entries.h"
 
 namespace {
 
@@ -251,16 +253,16 @@ TEST(NameHashLimit, AFullBucketMissesTheNameAndTheNextFileStartsEmpty) {
 
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   ASSERT_EQ(index.Descriptors().size(), 2u);
   EXPECT_EQ(index.Descriptors().at(0).cNodes, 2u + 255u);
-  EXPECT_EQ(index.HashCounts(0).at(h), 255);
+  EXPECT_EQ(IndexHashCounts(dir / "OUT.NDX", 0).at(h), 255);
   EXPECT_EQ(index.FindByName(0, "Twin Name", true).size(), 255u);
   EXPECT_EQ(index.FindByAddress(0, {2, 345, 255, 0}).size(), 1u);
   EXPECT_TRUE(index.FindByAddress(0, {2, 345, 256, 0}).empty());
 
   EXPECT_EQ(index.Descriptors().at(1).cNodes, 2u);
-  EXPECT_EQ(index.HashCounts(1).at(h), 1);
+  EXPECT_EQ(IndexHashCounts(dir / "OUT.NDX", 1).at(h), 1);
   EXPECT_EQ(index.FindByName(1, "Twin Name", true).size(), 1u);
 }
 

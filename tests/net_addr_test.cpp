@@ -128,22 +128,7 @@ TEST(NetAddrCompare, DifferenceOfTheFirstDifferingPart) {
   for (const Row& row : rows) {
     EXPECT_EQ(CompareNetAddr(&row.a, &row.b), row.result) << Text(row.a) << " vs " << Text(row.b);
     EXPECT_EQ(CompareNetAddr(&row.b, &row.a), -row.result) << Text(row.b) << " vs " << Text(row.a);
-    EXPECT_EQ(CompareNetAddrQ(&row.a, &row.b), row.result);
   }
-}
-
-TEST(NetAddrCompare, SortsRecordsThatBeginWithAnAddress) {
-  struct Entry {
-    NetAddr addr;
-    uint32_t tag;
-  };
-  Entry entries[] = {
-      {{2, 5020, 1, 0}, 0}, {{1, 65535, 65535, 65535}, 1}, {{2, 5020, 1, 2}, 2},
-      {{1, 1, 1, 0}, 3},    {{2, 450, 9999, 0}, 4},        {{2, 5020, 0, 0}, 5},
-  };
-  std::qsort(entries, std::size(entries), sizeof(Entry), CompareNetAddrQ);
-  const uint32_t expected[] = {3, 1, 4, 5, 0, 2};
-  for (size_t i = 0; i < std::size(entries); ++i) EXPECT_EQ(entries[i].tag, expected[i]) << i;
 }
 
 TEST_F(NetAddrReport, CompareNullArguments) {

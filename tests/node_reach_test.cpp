@@ -206,7 +206,6 @@ TEST(NodeReach, OnlineTimesAndEmail) {
   EXPECT_EQ(online.fileRequests, "XW");
   // TZZ has no hour letters: it is some other flag.
   EXPECT_EQ(online.windows, (std::vector<OnlineWindow>{{0, 23 * 60 + 30}, {90, 150}}));
-  EXPECT_EQ(WindowText(online.windows[1]), "01:30-02:30");
   EXPECT_EQ(online.mailHour, 2);
   // The protocol in upper case, whatever the flag's letter case.
   EXPECT_EQ(email, (std::vector<EmailAddress>{

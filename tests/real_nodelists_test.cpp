@@ -15,6 +15,7 @@
 #include "e2e_harness.h"
 #include "util/net_addr.h"
 #include "zeduzuv/zeduzuv.h"
+#include "index_file_check.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
 
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   ASSERT_EQ(index.Descriptors().size(), 1u);
   ASSERT_EQ(index.Descriptors()[0].cNodes, file.cNodes);
 
@@ -177,7 +178,7 @@ TEST_P(RealNodelists, EveryEntryIsFoundByAddressAndByName) {
   std::vector<ModelEntry> model =
       ModelOf(data, file.defZone, file.keyword == std::string("POINTLIST"));
   ASSERT_EQ(model.size(), file.cNodes);
-  const std::vector<NodeEntry> nodes = index.NodeIndex(0);
+  const std::vector<NodeEntry> nodes = IndexNodeIndex(dir / "OUT.NDX", 0);
   ASSERT_EQ(nodes.size(), model.size());
   std::vector<uint32_t> order(nodes.size());
   for (uint32_t j = 0; j < order.size(); ++j) order[j] = j;

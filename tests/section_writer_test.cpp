@@ -13,6 +13,7 @@
 #include "index/sysop_name.h"
 #include "compiler/name_hash.h"
 #include "e2e_harness.h"
+#include "index_file_check.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(SectionWriter, FileSizeAndOffsetsFollowTheEntryCount) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     IndexReader index;
     ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-    EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+    EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
     EXPECT_EQ(index.FileSize(), 78u + 286u + 1024u + 18u * n);
     const NodelistDesc& d = index.Descriptors().at(0);
     EXPECT_EQ(d.cNodes, n);
@@ -109,12 +110,12 @@ TEST(SectionWriter, AnEmptyFileStillGetsItsHashCountTable) {
   ASSERT_EQ(r.exitCode, 0) << r.out;
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   EXPECT_EQ(index.FileSize(), 78u + 4 * 286u + 4 * 1024u + 18u * 8);
   for (size_t k : {1u, 2u}) {
     const NodelistDesc& d = index.Descriptors().at(k);
     EXPECT_EQ(d.cNodes, 0u);
-    EXPECT_EQ(index.HashCounts(k), std::vector<uint8_t>(1024, 0));
+    EXPECT_EQ(IndexHashCounts(dir / "OUT.NDX", k), std::vector<uint8_t>(1024, 0));
     EXPECT_EQ(d.offNodeIndex, d.offHashCount + 1024);
     EXPECT_EQ(d.offAddrIndex, d.offHashCount + 1024);
   }
@@ -132,18 +133,18 @@ TEST(SectionWriter, MergeGivesTheAddressIndexOfTheBuckets) {
   ASSERT_EQ(Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", text}}).exitCode, 0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
 
   std::vector<uint8_t> counts(1024, 0);
   counts[3] = 2;
   counts[9] = 1;
-  EXPECT_EQ(index.HashCounts(0), counts);
-  const std::vector<NodeEntry> nodes = index.NodeIndex(0);
+  EXPECT_EQ(IndexHashCounts(dir / "OUT.NDX", 0), counts);
+  const std::vector<NodeEntry> nodes = IndexNodeIndex(dir / "OUT.NDX", 0);
   ASSERT_EQ(nodes.size(), 3u);
   EXPECT_EQ(nodes[0].addr.node, 1);
   EXPECT_EQ(nodes[1].addr.node, 2);
   EXPECT_EQ(nodes[2].addr.point, 5);
-  EXPECT_EQ(index.AddressIndex(0), (std::vector<uint32_t>{0, 28, 14}));
+  EXPECT_EQ(IndexAddressIndex(dir / "OUT.NDX", 0), (std::vector<uint32_t>{0, 28, 14}));
 }
 
 // The reader's layout check, on a sound index (the 3/9 example) with one
@@ -187,7 +188,7 @@ TEST(SectionWriter, TheReaderNamesEachFaultOfALayout) {
   };
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
     std::string damaged = sound;
@@ -195,7 +196,7 @@ TEST(SectionWriter, TheReaderNamesEachFaultOfALayout) {
     dir.Write("BAD.NDX", damaged);
     IndexReader bad;
     ASSERT_TRUE(bad.Open(dir / "BAD.NDX")) << bad.Error();
-    const std::vector<std::string> faults = bad.CheckLayout();
+    const std::vector<std::string> faults = CheckIndexFile(dir / "BAD.NDX");
     const bool fNamed = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
       return f.find(row.expected) != std::string::npos;
     });
@@ -222,8 +223,8 @@ TEST(SectionWriter, EqualAddressesComeInBucketOrder) {
   ASSERT_EQ(Build(dir, {{"NL.TXT", "NODELIST NL.TXT 1", text}}).exitCode, 0);
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
-  EXPECT_EQ(index.AddressIndex(0), (std::vector<uint32_t>{0, 14, 28}));
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
+  EXPECT_EQ(IndexAddressIndex(dir / "OUT.NDX", 0), (std::vector<uint32_t>{0, 14, 28}));
 
   const std::vector<IndexedNode> found = index.FindByAddress(0, {1, 1, 1, 0});
   ASSERT_EQ(found.size(), 3u);
@@ -240,7 +241,7 @@ TEST(SectionWriter, EqualAddressesComeInBucketOrder) {
   dir.Write("BAD.NDX", damaged);
   IndexReader bad;
   ASSERT_TRUE(bad.Open(dir / "BAD.NDX")) << bad.Error();
-  EXPECT_EQ(bad.CheckLayout(), std::vector<std::string>{
+  EXPECT_EQ(CheckIndexFile(dir / "BAD.NDX"), std::vector<std::string>{
                                    "descriptor 0: address index value 1 (1:1/1.0 at 0) comes after "
                                    "1:1/1.0 at 14"});
 }
@@ -261,9 +262,9 @@ TEST(SectionWriter, ZoneZeroEntriesSortFirstAndAreReported) {
 
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
-  EXPECT_EQ(index.CheckLayout(), std::vector<std::string>{});
-  const std::vector<NodeEntry> nodes = index.NodeIndex(0);
-  const std::vector<uint32_t> values = index.AddressIndex(0);
+  EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
+  const std::vector<NodeEntry> nodes = IndexNodeIndex(dir / "OUT.NDX", 0);
+  const std::vector<uint32_t> values = IndexAddressIndex(dir / "OUT.NDX", 0);
   ASSERT_EQ(values.size(), 4u);
   const NetAddr want[] = {{0, 5, 0, 0}, {0, 5, 1, 0}, {1, 1, 0, 0}, {1, 1, 3, 0}};
   for (size_t i = 0; i < 4; ++i) {

@@ -88,10 +88,6 @@ int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2) {
   return int{pnetAddr1->point} - int{pnetAddr2->point};
 }
 
-int CompareNetAddrQ(const void* p1, const void* p2) {
-  return CompareNetAddr(static_cast<const NetAddr*>(p1), static_cast<const NetAddr*>(p2));
-}
-
 std::string NetAddrText(const NetAddr& a) {
   std::string text = std::to_string(a.zone) + ':' + std::to_string(a.net) + '/' + std::to_string(a.node);
   if (a.point != 0) text += '.' + std::to_string(a.point);

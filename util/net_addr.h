@@ -22,9 +22,6 @@ std::string NetAddrText(const NetAddr& a);
 
 // Difference of the first differing part (zone, net, node, point), or 0.
 int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2);
-// The same, with the signature of a qsort comparator over records that start
-// with a NetAddr.
-int CompareNetAddrQ(const void* p1, const void* p2);
 
 // The address as one number with the same order: zone, net, node, point
 // from the most significant 16 bits down.

@@ -23,8 +23,10 @@
  * closes it again before it returns, so that a program that keeps a handle
  * for days (a mailer) never stands in the way of the weekly build, and each
  * call works on the index as it is at that moment, a rebuilt one included.
- * While a build holds the file a call retries the open one second apart, up
- * to the retries given to zdz_open (ZDZ_E_BUSY after the last). A program
+ * While a build holds the file, or waits for it, a call retries the open one
+ * second apart, up to the retries given to zdz_open (ZDZ_E_BUSY after the
+ * last): readers step aside for a build that waits, so that programs reading
+ * the index all the time cannot keep it out. A program
  * that makes many calls in a row may zdz_hold() the index for them and
  * zdz_release() it after: the file then stays open, and no build can replace
  * it, until the release.
@@ -61,9 +63,14 @@
  *   ZDZ_E_DAMAGED     "damaged index PATH: WHAT" (the fault found first)
  *   ZDZ_E_OUT_OF_DATE "index is out of date for LIST: run zeduzuv", or for a
  *                     match of an index that changed: "the index PATH no longer
- *                     lists the nodelist of this match as it was (...)"
- *   ZDZ_E_LIST        "can't open LIST: REASON", "can't read LIST"
- *   ZDZ_E_MEMORY      "out of memory"
+ *                     lists the nodelist of this match as it was (...)", or for
+ *                     an entry given to zdz_read_reach: "the index PATH no
+ *                     longer lists this entry at its line (...)"
+ *   ZDZ_E_LIST        "can't open LIST: REASON" (REASON "held by another
+ *                     program" when another program writes it, else the
+ *                     system's, such as "Permission denied"), "can't read LIST"
+ *   ZDZ_E_MEMORY      "out of memory", "out of memory: no room for the node
+ *                     index of PATH (...)", "out of memory: no room to hold LIST"
  * LIST is a nodelist path as the index stores it (upper-cased).
  *
  * The layout of the file is described in docs/index-format.md. */
@@ -262,8 +269,9 @@ typedef struct zdz_reach {
 
 /* Reads and decodes the line of entry (from zdz_entry_at of any match of
  * this index). No flag string is an error: what cannot be decoded is left
- * out. ZDZ_E_ARGUMENT for a null pointer; the errors of zdz_read_fields
- * when the line cannot be read. */
+ * out. ZDZ_E_ARGUMENT for a null pointer; ZDZ_E_OUT_OF_DATE when the index
+ * no longer lists the entry at its line (rebuilt since the look-up: look it
+ * up again); the errors of zdz_read_fields when the line cannot be read. */
 int zdz_read_reach(zdz_index *idx, const zdz_entry *entry, int flags, zdz_reach *out);
 
 #ifdef __cplusplus

@@ -10,6 +10,26 @@
 #include "apply/nodelist_header.h"
 #include "apply/text_lines.h"
 
+namespace {
+
+// The lines of the text before its first Ctrl-Z, without their line ends.
+std::vector<std::string_view> SplitLines(std::string_view data) {
+  const std::string_view text = TextBeforeCtrlZ(data);
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t lf = text.find('\n', pos);
+    const size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::string MakeList(int year, int month, int day, int day_number, const std::vector<std::string>& lines,
                      int crc_offset) {
   static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",

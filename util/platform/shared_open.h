@@ -3,6 +3,15 @@
 // POSIX: the share modes are advisory locks (flock) that every copy of this
 // program takes. Windows: the system's own share modes (_sopen_s), which
 // bind every program.
+//
+// Readers share a file with each other, so a stream of them, each holding
+// it for a moment, could keep a writer out for ever. A writer that finds the
+// file held therefore posts a wait notice on it (WaitNotice); an open for
+// reading that finds the notice fails as if the file were held, and the
+// reader retries as it does while the writer holds the file. The notice is
+// a lock on one byte far beyond the end of any file we write: POSIX an
+// open-file-description lock (fcntl), which does not touch the share locks;
+// Windows a byte-range lock (LockFileEx). Only those who look see it.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +34,25 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag);
 // pszCreateName when given, the spelling the user wrote (see ResolveCasePath).
 FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, bool* pfShareConflict,
                  const char* pszCreateName = nullptr);
+
+// The notice of one writer waiting for one file.
+class WaitNotice {
+ public:
+  WaitNotice() = default;
+  WaitNotice(const WaitNotice&) = delete;
+  WaitNotice& operator=(const WaitNotice&) = delete;
+  ~WaitNotice() { Withdraw(); }
+
+  // Posts the notice on pszPath (resolved as OpenShared does), unless it is
+  // posted already. Nothing happens where the file system has no such locks
+  // or another writer's notice stands (the readers step aside for that one).
+  void Post(const char* pszPath);
+  // Called before each attempt of the waiting writer to open the file: where
+  // the notice would stand in the writer's own way (Windows, where it is an
+  // open handle), it is taken down; elsewhere it stays up during the attempt.
+  void BeforeAttempt();
+  void Withdraw();
+
+ private:
+  intptr_t handle_ = -1;  // the open file that holds the lock
+};

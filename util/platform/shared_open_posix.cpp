@@ -10,6 +10,28 @@
 
 #include "util/platform/case_path.h"
 
+namespace {
+
+// The byte of the wait notice: beyond any file that we write.
+constexpr off_t kNoticeByte = off_t{1} << 62;
+
+struct flock NoticeRange(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = kNoticeByte;
+  range.l_len = 1;
+  return range;
+}
+
+// True when a writer's wait notice stands on the open file.
+bool HasWaitNotice(int fd) {
+  struct flock range = NoticeRange(F_RDLCK);
+  return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+}  // namespace
+
 FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag) {
   bool fConflict = false;
   return OpenShared(pszPath, pszMode, wShareFlag, &fConflict);
@@ -55,7 +77,8 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, 
   // exclusive lock, readers that deny writing a shared one.
   const bool fWrites = (flags & (O_WRONLY | O_RDWR)) != 0;
   const int lockOp = (fWrites || wShareFlag == 16) ? LOCK_EX : LOCK_SH;
-  if (flock(fd, lockOp | LOCK_NB) != 0) {
+  // A reader steps aside for a writer that waits for the file.
+  if ((lockOp == LOCK_SH && HasWaitNotice(fd)) || flock(fd, lockOp | LOCK_NB) != 0) {
     close(fd);
     fConflict = true;
     errno = EACCES;
@@ -89,4 +112,30 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, 
     return nullptr;
   }
   return pfile;
+}
+
+void WaitNotice::Post(const char* pszPath) {
+  if (handle_ >= 0 || pszPath == nullptr) return;
+  const int saved = errno;
+  const std::string path = ResolveCasePath(pszPath);
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    struct flock range = NoticeRange(F_WRLCK);
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) {
+      handle_ = fd;
+    } else {
+      close(fd);
+    }
+  }
+  errno = saved;
+}
+
+void WaitNotice::BeforeAttempt() {}
+
+void WaitNotice::Withdraw() {
+  if (handle_ < 0) return;
+  const int saved = errno;
+  close(static_cast<int>(handle_));
+  handle_ = -1;
+  errno = saved;
 }

@@ -14,6 +14,29 @@
 
 namespace {
 
+// The byte of the wait notice: beyond any file that we write.
+constexpr uint64_t kNoticeByte = uint64_t{1} << 62;
+
+OVERLAPPED NoticePlace() {
+  OVERLAPPED place{};
+  place.Offset = static_cast<DWORD>(kNoticeByte);
+  place.OffsetHigh = static_cast<DWORD>(kNoticeByte >> 32);
+  return place;
+}
+
+// True when a writer's wait notice stands on the open file.
+bool HasWaitNotice(int fd) {
+  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED place = NoticePlace();
+  if (LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+    place = NoticePlace();
+    UnlockFileEx(h, 0, 1, 0, &place);
+    return false;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
 FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFlag, const char* pszCreateName) {
   if (pszGiven == nullptr || pszMode == nullptr) {
     errno = EINVAL;
@@ -57,6 +80,13 @@ FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFla
     errno = err != 0 ? err : EACCES;
     return nullptr;
   }
+  // A reader steps aside for a writer that waits for the file.
+  if (fReadOnly && wShareFlag == SH_DENYWR && HasWaitNotice(fd)) {
+    _close(fd);
+    _doserrno = ERROR_LOCK_VIOLATION;
+    errno = EACCES;
+    return nullptr;
+  }
 
   std::string mode(1, pszMode[0]);
   if (fPlus) mode += '+';
@@ -89,4 +119,33 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, 
                        (dos == ERROR_SHARING_VIOLATION || dos == ERROR_LOCK_VIOLATION || dos == 0);
   }
   return pfile;
+}
+
+void WaitNotice::Post(const char* pszPath) {
+  if (handle_ != -1 || pszPath == nullptr) return;
+  const int saved = errno;
+  const std::string path = ResolveCasePath(pszPath);
+  // Read access only, sharing everything: the readers' opens stay possible.
+  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    OVERLAPPED place = NoticePlace();
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+      handle_ = reinterpret_cast<intptr_t>(h);
+    } else {
+      CloseHandle(h);
+    }
+  }
+  errno = saved;
+}
+
+// An open handle of ours would refuse the writer's own deny-all open.
+void WaitNotice::BeforeAttempt() { Withdraw(); }
+
+void WaitNotice::Withdraw() {
+  if (handle_ == -1) return;
+  const int saved = errno;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+  errno = saved;
 }
