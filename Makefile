@@ -4,7 +4,7 @@
 #                        systems up with zeduzuv-lookup
 #   make test          - sanitizer build with warnings as errors, then every test through ctest
 #   make test-release  - optimised build of everything with warnings as errors, then every test once
-#   make bench         - release build with the runtimes linked in, then the compile, apply and look-up benchmarks
+#   make bench         - release build, then the compile, apply and look-up benchmarks
 #   make win32         - static Windows programs cross-built with MinGW-w64: build/win32/zeduzuv.exe, zeduzuv-lookup.exe,
 #                        zeduzuv-apply.exe
 #   make test-win32    - the Windows programs and every test cross-built, the tests run under Wine
@@ -26,18 +26,13 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
-# The C and C++ runtimes linked into the programs: faster starts, for the benchmarks. Installed and
-# packaged programs link them dynamically, as Debian expects.
-STATIC_RUNTIME ?= OFF
-
 .PHONY: all release demo test test-release win32 test-win32 bench fuzz install deb clean
 
 all: release
 
 release:
 	scripts/install-deps build
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF \
-	  -DZEDUZUV_STATIC_RUNTIME=$(STATIC_RUNTIME) >/dev/null
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEDUZUV_TESTS=OFF >/dev/null
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 demo:
@@ -70,7 +65,7 @@ test-win32:
 	tests/wine/test-win32.sh $(WIN32_TEST_DIR) $(JOBS)
 
 bench:
-	$(MAKE) release STATIC_RUNTIME=ON
+	$(MAKE) release
 	$(RELEASE_DIR)/bench/zeduzuv_bench $(RELEASE_DIR)/zeduzuv build/bench-data
 	$(RELEASE_DIR)/bench/zeduzuv_apply_bench $(RELEASE_DIR)/zeduzuv-apply \
 	  ../shared/data/real/fidonet-1996-1997/nodelist.362 ../shared/data/nodediff/nodediff.003 build/bench-data/apply

@@ -1,33 +1,13 @@
 #include "apply/apply_config.h"
 
-#include <cstdlib>
-
 #include "apply/path_separators.h"
 #include "config/config_lines.h"
 #include "config/config_location.h"
-#include "util/char_tables.h"
-#include "util/messages.h"
+#include "config/path_argument.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
 
 namespace {
-
-// The user's path completed as the compiler completes it: default
-// extension, upper case, full path.
-bool Complete(const std::string& path, const char* pszExt, std::string* pOut) {
-  if (path.empty() || path.size() >= PATH_SIZE - 1) return false;
-  char szOut[PATH_SIZE] = {};
-  char szWork[PATH_WORK_SIZE];
-  if (!CompleteUserPath(szOut, path.c_str(), static_cast<uint32_t>(path.size()), pszExt, szWork)) return false;
-  *pOut = szOut;
-  return true;
-}
-
-std::string FirstWord(const std::string& text) {
-  size_t end = 0;
-  while (end < text.size() && !IsSpaceChar(text[end])) ++end;
-  return text.substr(0, end);
-}
 
 // A series as the user wrote it, its folder spelled as the disk spells it.
 std::string SeriesPath(const std::string& written) {
@@ -46,36 +26,33 @@ bool LoadApplyConfig(const char* pszOption, const char* pszArgv0, bool fRequired
   ApplyConfig& config = *pConfig;
   config = ApplyConfig{};
   const std::string programDir = ProgramDirectory(pszArgv0);
-  const char* pszEnv = std::getenv("ZYLCFG");
-  const bool fNamed = pszOption != nullptr || (pszEnv != nullptr && pszEnv[0] != '\0');
-  const std::string choice = ConfigFileChoice(pszOption, programDir);
-  std::string cfgFile;
-  if (!Complete(choice, ".CFG", &cfgFile)) {
-    *pError = "invalid configuration file path: " + choice;
+  LocatedConfig located;
+  if (!LocateConfig(pszOption, programDir, &located, pError)) return false;
+  config.indexPath = DefaultIndexPath(programDir);
+  if (!located.fExists) {
+    if (!fRequired) return true;
+    *pError = "can't locate configuration file: " + located.path;
     return false;
   }
-  if (!Complete(programDir + DEFAULT_INDEX_NAME, ".NDX", &config.indexPath)) config.indexPath.clear();
-  if (!PathExists(cfgFile.c_str())) {
-    if (!fRequired && !fNamed) return true;
-    *pError = "can't locate configuration file: " + cfgFile;
-    return false;
-  }
-  config.file = cfgFile;
+  config.file = located.path;
   std::vector<ConfigLine> lines;
-  if (!ReadConfigLines(cfgFile.c_str(), &lines, pError)) return false;
+  const ConfigStatus status = ReadConfigLines(located.path.c_str(), &lines);
+  if (!status.Ok()) {
+    *pError = status.Text(located.path);
+    return false;
+  }
   for (const ConfigLine& line : lines) {
-    const std::string where = cfgFile + ", line " + std::to_string(line.lineNumber) + ": ";
+    const std::string where = located.path + ", line " + std::to_string(line.lineNumber) + ": ";
     if (line.keyword == "NODELIST" || line.keyword == "POINTLIST") {
-      const std::string path = FirstWord(line.argument);
-      const size_t slash = path.find_last_of(kPathSeparators);
-      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      if (name.empty()) {
+      const std::string path(SplitPathArgument(line.argument.c_str()).path);
+      if (!NamesSeries(path.c_str())) continue;  // a fixed file has no issues to update
+      if ((SplitPath(path.c_str(), nullptr, nullptr, nullptr, nullptr) & SPLIT_NAME) == 0) {
         *pError = where + line.keyword + " names no file";
         return false;
       }
-      if (name.find('.') == std::string::npos) config.series.push_back(SeriesPath(path));
+      config.series.push_back(SeriesPath(path));
     } else if (line.keyword == "LOGFILE") {
-      if (!Complete(line.argument, ".LOG", &config.logPath)) {
+      if (!CompletePathText(line.argument, ".LOG", &config.logPath)) {
         config.logPath.clear();
         continue;  // the compiler goes on without a log too
       }

@@ -7,7 +7,8 @@
 // up-to-date check on it and times `wc -l` on the same file, [runs] (default
 // 9) times each, the three taking turns; prints one line per file with the
 // medians, their spread and ratios, the peak resident memory of the compiler
-// and PASS or MISS for each target (on the medians).
+// and PASS or MISS for each target (on the medians). First it times the
+// program's start alone: `zeduzuv /H` against `true`, taking turns.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ namespace {
 
 constexpr uint64_t kSeed = 1;
 constexpr double kTargetPerEntryRatio = 1.2;  // time per entry, 200,000 vs 25,000 entries
-constexpr double kTargetCheckRatio = 1.5;     // up-to-date check vs wc -l, every file
+constexpr int kStartRuns = 31;                // zeduzuv /H and true, each
 
 // The real nodelist, below the shared data folder, and what it holds.
 constexpr const char* kRealList = "real/fidonet-1996-1997/nodelist.362";
@@ -45,12 +46,14 @@ struct Case {
   bool fGenerated;          // written by the generator, else copied from the shared data
   double targetBuildRatio;  // compile vs wc -l at most this; 0: no target
   double targetRssMiB;      // peak resident memory at most this; 0: no target
+  double targetCheckRatio;  // the up-to-date check vs wc -l at most this
 };
 
 constexpr Case kCases[] = {
-    {25000, "BENCH25K", "BENCH25K.LST", true, 0, 0},
-    {200000, "BENCH200K", "BENCH200K.LST", true, 5.0, 8.0},
-    {kRealListEntries, "REAL362", "NODELIST.362", false, 3.0, 4.0},
+    {25000, "BENCH25K", "BENCH25K.LST", true, 0, 0, 1.5},
+    {200000, "BENCH200K", "BENCH200K.LST", true, 5.0, 8.0, 1.5},
+    // A cron run that finds nothing new: no slower than counting the lines.
+    {kRealListEntries, "REAL362", "NODELIST.362", false, 3.0, 4.0, 1.0},
 };
 
 struct ChildResult {
@@ -410,6 +413,23 @@ bool Measure(const std::string& binary, const std::string& dir, const Case& c, i
   return true;
 }
 
+// The start alone: zeduzuv /H (banner and usage, nothing read) against
+// true, taking turns after one untimed round each.
+bool MeasureStart(const std::string& binary, const std::string& dir, Samples* pStart, Samples* pTrue) {
+  for (int i = 0; i <= kStartRuns; ++i) {
+    const ChildResult help = RunChild({binary, "/H"}, dir.c_str(), nullptr, false);
+    const ChildResult none = RunChild({"true"}, dir.c_str(), nullptr, true);
+    if (!help.fStarted || !none.fStarted || !WIFEXITED(help.status) || WEXITSTATUS(help.status) != 0) {
+      std::fprintf(stderr, "zeduzuv_bench: %s /H failed\n", binary.c_str());
+      return false;
+    }
+    if (i == 0) continue;
+    pStart->Add(help);
+    pTrue->Add(none);
+  }
+  return true;
+}
+
 const char* Verdict(bool fPass) { return fPass ? "PASS" : "MISS"; }
 
 // "<what> <value> (<= <target> PASS)" for one target of a file's line.
@@ -473,6 +493,11 @@ int main(int argc, char** argv) {
   }
   std::string dir = szPath;
 
+  Samples start, none;
+  std::printf("Timing   the start (%s /H against true) ...\n", binary.c_str());
+  std::fflush(stdout);
+  if (!MeasureStart(binary, dir, &start, &none)) return 1;
+
   std::vector<Figures> figs;
   for (const Case& c : kCases) {
     Figures fig;
@@ -489,6 +514,10 @@ int main(int argc, char** argv) {
   std::printf("\nzeduzuv %s, median of %d runs (wall time; lowest-highest below it), index present,\n"
               "work directory %s\n\n",
               binary.c_str(), cRuns, dir.c_str());
+  std::printf("Start: zeduzuv /H %.2f ms (%.2f-%.2f), true %.2f ms (%.2f-%.2f), ratio %.2fx; median of %d\n\n",
+              MedianOf(start.seconds) * 1e3, LowestOf(start.seconds) * 1e3, HighestOf(start.seconds) * 1e3,
+              MedianOf(none.seconds) * 1e3, LowestOf(none.seconds) * 1e3, HighestOf(none.seconds) * 1e3,
+              MedianOf(start.seconds) / MedianOf(none.seconds), kStartRuns);
   std::printf("%-13s %8s %11s %9s %9s %7s %9s %9s %7s %9s\n", "File", "entries", "bytes", "compile", "wc -l",
               "ratio", "peak RSS", "check", "ratio", "CPU ratio");
   for (size_t i = 0; i < figs.size(); ++i) {
@@ -519,7 +548,7 @@ int main(int argc, char** argv) {
     line.resize(13, ' ');
     if (c.targetBuildRatio > 0) line += TargetText("build", f.CompileSeconds() / f.WcSeconds(), "x wc", c.targetBuildRatio);
     if (c.targetRssMiB > 0) line += TargetText("RSS", f.maxRssKiB / 1024.0, " MiB", c.targetRssMiB);
-    line += TargetText("check", f.CheckSeconds() / f.WcSeconds(), "x wc", kTargetCheckRatio);
+    line += TargetText("check", f.CheckSeconds() / f.WcSeconds(), "x wc", c.targetCheckRatio);
     std::printf("%s\n", line.c_str());
   }
   const Figures& small = figs[0];

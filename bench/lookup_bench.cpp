@@ -3,7 +3,8 @@
 // Compiles <nodelist> (when absent: a generated list of the same size as
 // nodelist.362, 33,699 entries) into <work-dir>/LOOKUP.NDX, then measures
 //   - a whole `zeduzuv-lookup -I LOOKUP.NDX 2:5020/52` process against `cat`
-//     of a one-line file, best of [runs] (default 30) each, in the same run;
+//     of a one-line file, [runs] (default 30) each, taking turns: medians and
+//     the spread (lowest to highest);
 //   - in-process look-ups through the C library: every address of the index
 //     in turn, and the sysop names of a sample of entries.
 #include <sys/stat.h>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr double kTargetProcessRatio = 2.0;
+constexpr double kTargetProcessRatio = 1.2;  // one look-up against a cat of a one-line file
 constexpr double kTargetAddressPerSecond = 1e6;
 constexpr double kTargetNamePerSecond = 2e5;
 constexpr uint32_t kFallbackEntries = 33699;
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   // Whole processes, interleaved, after one untimed round each.
-  double lookupBest = 1e30, catBest = 1e30;
+  std::vector<double> lookupTimes, catTimes;
   int lookupStatus = 0;
   for (int i = 0; i <= cRuns; ++i) {
     const double t1 = TimeChild({lookup, "-I", "LOOKUP.NDX", kQuery}, dir, &lookupStatus);
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (i == 0) continue;
-    lookupBest = std::min(lookupBest, t1);
-    catBest = std::min(catBest, t2);
+    lookupTimes.push_back(t1);
+    catTimes.push_back(t2);
   }
 
   // In process, through the C library.
@@ -144,11 +145,16 @@ int main(int argc, char** argv) {
   zdz_close(idx);
   const double addressRate = cAddressLookups / addressSeconds;
   const double nameRate = cNameLookups / nameSeconds;
-  const double processRatio = lookupBest / catBest;
+  std::sort(lookupTimes.begin(), lookupTimes.end());
+  std::sort(catTimes.begin(), catTimes.end());
+  const double lookupMedian = lookupTimes[lookupTimes.size() / 2], catMedian = catTimes[catTimes.size() / 2];
+  const double processRatio = lookupMedian / catMedian;
 
   std::printf("\nLook-ups on the index of %s (%zu entries)\n\n", list.c_str(), cEntries);
-  std::printf("zeduzuv-lookup %s process  %7.2f ms   cat of a one-line file %7.2f ms   ratio %.2fx  (best of %d)\n",
-              kQuery, lookupBest * 1e3, catBest * 1e3, processRatio, cRuns);
+  std::printf("zeduzuv-lookup %s process  %7.2f ms (%.2f-%.2f)   cat of a one-line file %7.2f ms (%.2f-%.2f)   "
+              "ratio %.2fx  (median of %d)\n",
+              kQuery, lookupMedian * 1e3, lookupTimes.front() * 1e3, lookupTimes.back() * 1e3, catMedian * 1e3,
+              catTimes.front() * 1e3, catTimes.back() * 1e3, processRatio, cRuns);
   std::printf("address look-ups in process  %10.0f /s  (%zu found of %zu)\n", addressRate, cAddressFound,
               cAddressLookups);
   std::printf("name look-ups in process     %10.0f /s  (%zu found of %zu)\n", nameRate, cNameFound, cNameLookups);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "compiler/name_hash.h"
-#include "util/platform/page_prefault.h"
 
 // A nodelist lists its nets one after the other, and within a net its nodes
 // (each followed by its points) mostly by rising number, sometimes grouped
@@ -123,8 +122,6 @@ void SortBucketEntries(HashTableState& HashTab) {
   uint32_t* addrOrder = t.room.addrOrder;
   uint32_t* nodeOrder = t.room.nodeOrder;
   NetRun* runs = t.room.runs;
-  PrefaultPages(addrOrder, n * sizeof(uint32_t));
-  PrefaultPages(nodeOrder, n * sizeof(uint32_t));
 
   // Runs in net order; runs of the same net stay in filing order. O(r log r)
   // for r runs, and nothing when the file lists its nets in order.

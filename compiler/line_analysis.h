@@ -10,7 +10,7 @@
 
 #include "compiler/node_keys.h"
 #include "index/line_fields.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/text_number.h"
 
 // Field i as text: underscores as blanks, the line feed when it ends the

@@ -6,13 +6,11 @@
 #include "util/messages.h"
 #include "util/run_mode.h"
 #include "support/memory.h"
-#include "util/platform/page_prefault.h"
 #include "util/platform/reserved_memory.h"
 
 namespace {
 
 constexpr uint32_t kFirstCapacity = 4096;  // entries; 64 KiB of them
-constexpr uint32_t kPresentStep = 4096;    // entries whose pages are made present at a time
 
 uint32_t EntryLimit(uint16_t HashSize) { return uint32_t{HashSize} * BUCKET_LIMIT; }
 
@@ -40,17 +38,11 @@ bool Grow(HashTableState& HashTab) {
   return true;
 }
 
-// Room for the next entry: the table grown when it is full, and the next
-// stretch of the array, 16 pages, made present in one step rather than by a
-// fault for each page. False when the table is full and cannot grow.
+// Room for the next entry: the table grown when it is full. False when the
+// table is full and cannot grow.
 bool MakeRoom(HashTableState& HashTab) {
-  EntryTable& t = HashTab.Filed;
-  if (t.cEntries == t.capacity && !Grow(HashTab)) return false;
-  if (t.cEntries == t.cPresent) {
-    t.cPresent = t.capacity - t.cEntries < kPresentStep ? t.capacity : t.cEntries + kPresentStep;
-    PrefaultPages(t.entries + t.cEntries, (t.cPresent - t.cEntries) * sizeof(FiledEntry));
-  }
-  return true;
+  const EntryTable& t = HashTab.Filed;
+  return t.cEntries < t.capacity || Grow(HashTab);
 }
 
 // Shows a refused entry: the name as filed (underscores as blanks when

@@ -38,7 +38,6 @@ struct EntryTable {
   FiledEntry* entries = nullptr;  // cEntries of them, at the start of the block
   size_t cbBlock = 0;             // bytes reserved at entries
   uint32_t cEntries = 0;
-  uint32_t cPresent = 0;          // entries whose memory is present (made so a step ahead)
   uint32_t capacity = 0;
   SortRoom room = {};             // after sorting: right after the entries
   bool fZoneZero = false;         // some entry has zone 0
@@ -102,7 +101,7 @@ inline void AppendEntry(HashTableState& HashTab, NodelistDesc* pndl, uint16_t b,
 
 // True when an entry can go under bucket b at once.
 inline bool CanFileAtOnce(const HashTableState& HashTab, uint16_t b) {
-  return HashTab.HashTable[b].count < BUCKET_LIMIT && HashTab.Filed.cEntries != HashTab.Filed.cPresent;
+  return HashTab.HashTable[b].count < BUCKET_LIMIT && HashTab.Filed.cEntries != HashTab.Filed.capacity;
 }
 
 // The entries of bucket b: in filing order, or once sorted in node index order.

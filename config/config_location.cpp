@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "config/config_lines.h"
+#include "config/path_argument.h"
 #include "config/system_config_dir.h"
-#include "util/char_tables.h"
 #include "util/messages.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
@@ -42,14 +42,44 @@ std::string ConfigFileChoice(const char* pszOption, const std::string& programDi
   return besideProgram;
 }
 
-bool NodeIndexPathOf(const char* pszArgument, std::string* pPath) {
-  const char* p = pszArgument;
-  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
-  const size_t cchPath = static_cast<size_t>(p - pszArgument);
-  if (cchPath >= PATH_SIZE - 1) return false;
+bool CompletePathText(const std::string& path, const char* pszExt, std::string* pOut) {
+  if (path.empty() || path.size() >= PATH_SIZE - 1) return false;
   char szOut[PATH_SIZE] = {};
   char szWork[PATH_WORK_SIZE];
-  if (!CompleteUserPath(szOut, pszArgument, static_cast<uint32_t>(cchPath), ".NDX", szWork)) return false;
+  if (!CompleteUserPath(szOut, path.c_str(), static_cast<uint32_t>(path.size()), pszExt, szWork)) return false;
+  *pOut = szOut;
+  return true;
+}
+
+bool LocateConfig(const char* pszOption, const std::string& programDir, LocatedConfig* pConfig,
+                  std::string* pError) {
+  LocatedConfig& config = *pConfig;
+  config = LocatedConfig{};
+  const char* pszEnv = std::getenv("ZYLCFG");
+  config.fNamed = pszOption != nullptr || (pszEnv != nullptr && pszEnv[0] != '\0');
+  const std::string choice = ConfigFileChoice(pszOption, programDir);
+  if (!CompletePathText(choice, ".CFG", &config.path)) {
+    *pError = "invalid configuration file path: " + choice;
+    return false;
+  }
+  config.fExists = PathExists(config.path.c_str());
+  if (!config.fExists && config.fNamed) {
+    *pError = "can't locate configuration file: " + config.path;
+    return false;
+  }
+  return true;
+}
+
+std::string DefaultIndexPath(const std::string& programDir) {
+  std::string path;
+  if (!CompletePathText(programDir + DEFAULT_INDEX_NAME, ".NDX", &path)) path.clear();
+  return path;
+}
+
+bool NodeIndexPathOf(const char* pszArgument, std::string* pPath) {
+  char szOut[PATH_SIZE] = {};
+  char szWork[PATH_WORK_SIZE];
+  if (!CompleteNodeIndexPath(SplitPathArgument(pszArgument), szOut, szWork)) return false;
   *pPath = szOut;
   return true;
 }
@@ -57,11 +87,16 @@ bool NodeIndexPathOf(const char* pszArgument, std::string* pPath) {
 bool ReadConfiguredIndexPath(const char* pszCfgFile, std::string* pPath, std::string* pError) {
   pPath->clear();
   std::vector<ConfigLine> lines;
-  if (!ReadConfigLines(pszCfgFile, &lines, pError, false)) return false;
+  const ConfigStatus status = ReadConfigLines(pszCfgFile, &lines);
+  if (!status.Ok()) {
+    *pError = status.Text(pszCfgFile);
+    return false;
+  }
   for (const ConfigLine& line : lines) {
     if (line.keyword != "NODEINDEX") continue;
     if (!NodeIndexPathOf(line.argument.c_str(), pPath)) {
-      *pError = std::string("invalid NODEINDEX path in ") + pszCfgFile + ": '" + line.argument + "'";
+      *pError = std::string(pszCfgFile) + ", line " + std::to_string(line.lineNumber) + ": invalid NODEINDEX path: '" +
+                line.argument + "'";
       return false;
     }
   }

@@ -19,13 +19,32 @@ std::string ProgramDirectory(const char* pszArgv0);
 // when it exists there, else ZEDUZUV.CFG in the program's directory.
 std::string ConfigFileChoice(const char* pszOption, const std::string& programDir);
 
-// The index path of a NODEINDEX argument: the text up to the first blank,
-// completed as the compiler completes it (default extension .NDX, upper
-// case, full path). False when the path is too long or cannot be completed.
+// A path as the user gave it, made whole as the compiler makes it: default
+// extension, upper case, full path. False when it is empty, too long or
+// cannot be completed.
+bool CompletePathText(const std::string& path, const char* pszExt, std::string* pOut);
+
+// The configuration file as the programs beside the compiler find it:
+// ConfigFileChoice, completed.
+struct LocatedConfig {
+  std::string path;
+  bool fNamed = false;   // named by the option or by ZYLCFG: it must be there
+  bool fExists = false;
+};
+// False with a message in *pError when the chosen name cannot be completed
+// or a named file is not there; a default file that is not there is no error.
+bool LocateConfig(const char* pszOption, const std::string& programDir, LocatedConfig* pConfig,
+                  std::string* pError);
+
+// ZEDUZUV.NDX beside the program, completed; empty when it cannot be.
+std::string DefaultIndexPath(const std::string& programDir);
+
+// The index path of a NODEINDEX argument, completed as the compiler
+// completes it. False when the path is too long or cannot be completed.
 bool NodeIndexPathOf(const char* pszArgument, std::string* pPath);
 
-// Reads only the NODEINDEX lines of a configuration file (the last one
-// counts), with no other effect. *pPath stays empty when there is none.
-// False with a message in *pError when the file cannot be read or its
-// NODEINDEX path is not usable.
+// Reads the configuration for its NODEINDEX lines (the last one counts),
+// with no other effect. *pPath stays empty when there is none. False with a
+// message in *pError when the file cannot be read (a line too long
+// included) or its NODEINDEX path is not usable.
 bool ReadConfiguredIndexPath(const char* pszCfgFile, std::string* pPath, std::string* pError);

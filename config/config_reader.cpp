@@ -5,17 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "config/config_lines.h"
 #include "config/nodelist_select.h"
+#include "config/path_argument.h"
 #include "config/zone_filter.h"
 #include "util/run_mode.h"
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
-#include "util/owned_file.h"
+#include "support/char_tables.h"
 #include "util/path_ops.h"
-#include "util/dos_text_reader.h"
 #include "util/full_path.h"
-#include "util/platform/shared_open.h"
 #include "util/text_number.h"
 
 namespace {
@@ -40,20 +39,6 @@ void ShowZoneLine(const char* pszLabel, uint16_t cZones, const uint16_t* aZones)
   std::fputs(pszLabel, stdout);
   for (uint16_t i = 0; i < cZones && i < MAX_ZONES; ++i) std::printf(" %u", aZones[i]);
   std::fputs("\n", stdout);
-}
-
-// Splits one line into keyword and argument and dispatches it.
-void HandleLine(ConfigState& cfg, char* pszLine) {
-  // Trailing white space goes, then leading white space is skipped.
-  size_t len = std::strlen(pszLine);
-  while (len > 0 && IsSpaceChar(pszLine[len - 1])) pszLine[--len] = '\0';
-  char* p = pszLine;
-  if (SkipSpace(&p) == '\0') return;
-  char* pszKey = p;
-  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
-  while (*p != '\0' && IsSpaceChar(*p)) *p++ = '\0';
-  UpcaseString(pszKey);
-  DispatchConfigKeyword(cfg, pszKey, p);
 }
 
 }  // namespace
@@ -95,36 +80,32 @@ void DispatchConfigKeyword(ConfigState& cfg, const char* pszKey, const char* psz
 
 void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile) {
   if (!CHECK_PRE(cfg.Con, pszCfgFile != NULL)) return;
-  OwnedFile file(OpenShared(pszCfgFile, "rt", SH_DENYWR));
-  if (file == nullptr) {
-    ShowMessage(cfg.Con, "! Can't open file: %s\n", pszCfgFile);
-    FatalExit();
-  }
-  std::printf("Scanning file: %s\n", pszCfgFile);
-  X_MEMSET(cfg.ConfigReader.szLine, 0, sizeof cfg.ConfigReader.szLine);
-
-  DosTextReader reader(file.get(), 16 * 1024);
-  for (;;) {
-    ++cfg.ConfigReader.lineNumber;
-    if (!reader.ReadLine()) break;
-    // Only the physical length decides whether a line is too long.
-    const uint64_t cchText = reader.PhysicalLength() - (reader.EndsWithLineFeed() ? 1 : 0);
-    if (cchText > CONFIG_LINE_MAX) {
-      ConfigLineError(cfg, "line is too long: '%s'\n", pszCfgFile);
+  ConfigReaderState& state = cfg.ConfigReader;
+  {
+    ConfigLineReader reader(pszCfgFile);
+    if (reader.Status().kind == ConfigStatus::kCantOpen) {
+      ShowMessage(cfg.Con, "! Can't open file: %s\n", pszCfgFile);
       FatalExit();
     }
-    // The text ends at its line feed, or at a NUL byte inside it.
-    const std::string_view body = reader.Body();
-    const size_t cch = strnlen(body.data(), body.size());
-    std::memcpy(cfg.ConfigReader.szLine, body.data(), cch);
-    cfg.ConfigReader.szLine[cch] = '\0';
-    HandleLine(cfg, cfg.ConfigReader.szLine);
+    std::printf("Scanning file: %s\n", pszCfgFile);
+    ConfigLine line;
+    while (reader.Next(&line)) {
+      state.lineNumber = line.lineNumber;
+      DispatchConfigKeyword(cfg, line.keyword.c_str(), line.argument.c_str());
+    }
+    state.lineNumber = reader.LineNumber();
+    switch (reader.Status().kind) {
+      case ConfigStatus::kLineTooLong:
+        ConfigLineError(cfg, "line is too long: '%s'\n", pszCfgFile);
+        FatalExit();
+      case ConfigStatus::kCantRead:
+        ShowMessage(cfg.Con, "! Can't read file: %s\n", pszCfgFile);
+        FatalExit();
+      default:
+        break;
+    }
+    ++state.lineNumber;  // the attempt that found the end
   }
-  if (reader.Error()) {
-    ShowMessage(cfg.Con, "! Can't read file: %s\n", pszCfgFile);
-    FatalExit();
-  }
-  file.reset();
 
   if (IsVerbose(cfg.Con)) {
     ShowZoneLine("Include zones:", cfg.Index.header.cIncludeZone, cfg.Index.header.aIncludeZone);
@@ -153,18 +134,16 @@ void CfgDebug(ConfigState& cfg, const char* psz) {
 
 void CfgNodeIndex(ConfigState& cfg, const char* psz) {
   if (!CHECK_PRE(cfg.Con, psz != NULL)) return;
-  const char* p = psz;
-  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
-  const size_t cchPath = static_cast<size_t>(p - psz);
-  if (cchPath >= PATH_SIZE - 1) {
+  const PathArgument arg = SplitPathArgument(psz);
+  if (IsPathArgumentTooLong(arg)) {
     ConfigLineError(cfg, "Index file path is too long: '%s'\n", psz);
     FatalExit();
   }
-  if (SkipSpace(&p) != '\0') cfg.Index.OpenAttempts = AtoiLow16(p);
+  cfg.Index.OpenAttempts = PathArgumentNumber(arg, cfg.Index.OpenAttempts);
 
   char szWork[PATH_WORK_SIZE];
-  WrittenFileName(cfg.Index.IndexFileName, psz, static_cast<uint32_t>(cchPath), ".NDX");
-  if (!CompleteUserPath(cfg.Index.IndexPath, psz, static_cast<uint32_t>(cchPath), ".NDX", szWork)) {
+  WrittenFileName(cfg.Index.IndexFileName, arg.path.data(), static_cast<uint32_t>(arg.path.size()), ".NDX");
+  if (!CompleteNodeIndexPath(arg, cfg.Index.IndexPath, szWork)) {
     ConfigLineError(cfg, "invalid index file path: '%s'\n", szWork);
     FatalExit();
   }

@@ -7,8 +7,6 @@
 
 #include "config/config_state.h"
 
-constexpr int CONFIG_LINE_MAX = 253;  // characters of a line before its line end
-
 // Reads the whole configuration file; fatal errors end the run.
 void ReadConfigFile(ConfigState& cfg, const char* pszCfgFile);
 // Calls the handler of the upper-cased keyword with its argument.

@@ -31,7 +31,6 @@ struct IndexConfig {
 // The configuration file being read.
 struct ConfigReaderState {
   uint32_t lineNumber = 0;  // counts every physical line read
-  char szLine[256] = {};    // the current line
   std::vector<std::string> unknownKeywords;  // as reported, in the order read
 };
 

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "config/config_reader.h"
+#include "config/path_argument.h"
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/dos_datetime.h"
 #include "util/path_ops.h"
 #include "util/dir_find.h"
@@ -92,17 +93,15 @@ NodelistDesc* AddNodelistFile(ConfigState& cfg, const char* psz, const char* psz
   const bool fType = CHECK_PRE(cfg.Con, pszType != NULL);
   if (!fText || !fType) FatalExit();
 
-  const char* p = psz;
-  while (*p != '\0' && !IsSpaceChar(*p)) ++p;
-  const size_t cchPath = static_cast<size_t>(p - psz);
-  if (cchPath >= PATH_SIZE - 1) {
+  const PathArgument arg = SplitPathArgument(psz);
+  if (IsPathArgumentTooLong(arg)) {
     ConfigLineError(cfg, "%s path is too long: '%s'\n", pszType, psz);
     FatalExit();
   }
-  const uint16_t wDefZone = SkipSpace(&p) != '\0' ? AtoiLow16(p) : 0;
+  const uint16_t wDefZone = PathArgumentNumber(arg, 0);
 
   char szPath[PATH_SIZE] = {};
-  std::memcpy(szPath, psz, cchPath);
+  std::memcpy(szPath, arg.path.data(), arg.path.size());
   UpcaseString(szPath);
   // A name with wildcards could be searched but never opened later.
   const bool fWildcards = std::strpbrk(szPath, "*?") != nullptr;
@@ -115,7 +114,7 @@ NodelistDesc* AddNodelistFile(ConfigState& cfg, const char* psz, const char* psz
     ConfigLineError(cfg, "invalid %s file path: '%s'\n", pszType, szPath);
     FatalExit();
   }
-  const bool fSeries = (SplitPath(szPath, nullptr, nullptr, nullptr, nullptr) & SPLIT_EXTENSION) == 0;
+  const bool fSeries = NamesSeries(szPath);
   const size_t cchFull = std::strlen(szPath) + (fSeries ? std::strlen(kSeriesPattern) : 0);
   if (cchFull > DESC_PATH_SIZE - 1) {
     ConfigLineError(cfg, "%s path is too long: '%s'\n", pszType, psz);

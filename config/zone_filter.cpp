@@ -4,7 +4,7 @@
 
 #include "config/config_reader.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/path_ops.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "support/checked.h"
 #include "support/memory.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/path_ops.h"
 #include "util/platform/case_path.h"
 #include "util/platform/file_info.h"
@@ -73,11 +73,11 @@ const char* FindOption(const RunState& Run, char chLetter) {
 }
 
 void ShowBanner() {
-  std::printf("\nKalvane NodeList Compiler v0.43a/W32, %s, %s\n"
+  std::printf("\nKalvane NodeList Compiler v%s, %s, %s\n"
               "Copyright (c) the Kalvane NodeList Compiler authors.\n"
               "Free software: use, copy and change it as the README says.\n"
               "\n",
-              __DATE__, __TIME__);
+              VERSION_TEXT, __DATE__, __TIME__);
 }
 
 void ShowUsage() {

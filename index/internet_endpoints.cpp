@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "index/internet_host.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/char_tables.h"
+
 namespace {
 
 // The characters 0x80 to 0xFF of each code page as Unicode code points.
@@ -56,14 +58,6 @@ void PutUtf8(uint32_t cp, std::string* pOut) {
   }
 }
 
-bool SameLetters(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    const char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-    if (ca != *b) return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 bool CodepageByName(const char* pszName, Codepage* pCodepage) {
@@ -75,7 +69,7 @@ bool CodepageByName(const char* pszName, Codepage* pCodepage) {
   };
   static constexpr Named kNames[] = {{"cp437", "437", Codepage::Cp437}, {"cp866", "866", Codepage::Cp866}};
   for (const Named& named : kNames) {
-    if (SameLetters(pszName, named.pszName) || std::strcmp(pszName, named.pszNumber) == 0) {
+    if (EqualAsciiNoCase(pszName, named.pszName) || std::strcmp(pszName, named.pszNumber) == 0) {
       *pCodepage = named.codepage;
       return true;
     }

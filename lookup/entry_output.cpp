@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "util/net_addr.h"
+
 namespace {
 
 // A field for the columns: control characters as \xHH.
@@ -119,13 +121,7 @@ FoundEntry MakeFoundEntry(const zdz_index* idx, const zdz_entry& e, const zdz_fi
 }
 
 std::string AddressText(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
-  char sz[32];
-  if (point != 0) {
-    std::snprintf(sz, sizeof sz, "%u:%u/%u.%u", unsigned{zone}, unsigned{net}, unsigned{node}, unsigned{point});
-  } else {
-    std::snprintf(sz, sizeof sz, "%u:%u/%u", unsigned{zone}, unsigned{net}, unsigned{node});
-  }
-  return sz;
+  return NetAddrText(NetAddr{zone, net, node, point});
 }
 
 std::string JsonString(const std::string& text, Codepage codepage) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/char_tables.h"
+
 namespace {
 
 constexpr unsigned kBinkpPort = 24554;
@@ -19,14 +21,6 @@ bool IsLiteral(std::string_view host) {
   if (host.find(':') != std::string_view::npos) return true;
   for (char ch : host) {
     if (!((ch >= '0' && ch <= '9') || ch == '.')) return false;
-  }
-  return true;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
   }
   return true;
 }
@@ -65,7 +59,7 @@ void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::
   std::vector<const EndpointView*> binkp;
   size_t cBad = 0;
   for (const EndpointView& ep : r.endpoints.endpoints) {
-    if (ep.protocol != InternetProtocol::Binkp || SameNameIgnoringCase(ep.host, fullName)) continue;
+    if (ep.protocol != InternetProtocol::Binkp || EqualAsciiNoCase(ep.host, fullName)) continue;
     if (IsExportHost(ep.host)) {
       binkp.push_back(&ep);
     } else {

@@ -1,15 +1,13 @@
 #include "lookup/node_reach_view.h"
 
-#include <cstdio>
+#include "util/net_addr.h"
 
 ReachView ViewOfReach(const zdz_reach& r) {
   ReachView v;
   v.decoded = true;
   v.region = r.region;
   if (r.has_hub) {
-    char sz[32];
-    std::snprintf(sz, sizeof sz, "%u:%u/%u", unsigned{r.hub_zone}, unsigned{r.hub_net}, unsigned{r.hub_node});
-    v.hub = sz;
+    v.hub = NetAddrText(NetAddr{r.hub_zone, r.hub_net, r.hub_node, 0});
   }
   v.cm = r.always_online != 0;
   v.icm = r.internet_online != 0;

@@ -1,5 +1,5 @@
 // The code page 866 tables: character classes and upper-case forms.
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -238,6 +238,41 @@ TEST(ConfigLines, LengthLimitIs253Characters) {
   }
 }
 
+// The three programs read one configuration alike: a comment line too long
+// for the compiler is refused by each of them, naming the file and the line;
+// one of the longest length allowed is taken by each.
+TEST(ConfigLines, AllThreeProgramsGiveALongLineOneVerdict) {
+  for (const size_t length : {size_t{300}, size_t{253}}) {
+    SCOPED_TRACE(length);
+    ConfigRun run;
+    run.Dir().Write("nodelist.101", "Zone,1,Zone_One,Somewhere,Sysop_Name,-Unpublished-,300\n");
+    const std::string config = "NODEINDEX idx.ndx\n" + (";" + std::string(length - 1, 'c')) + "\nNODELIST nodelist\n";
+    const RunResult compiled = run.Run(config, {}, false);
+    RunOptions options;
+    options.program = ZEDUZUV_LOOKUP_BINARY;
+    options.args = {"-C", "ZEDUZUV.CFG", "1:1/0"};
+    const RunResult lookedUp = RunProgramIn(run.Dir(), options);
+    options.program = ZEDUZUV_APPLY_BINARY;
+    options.args = {"-C", "ZEDUZUV.CFG"};
+    const RunResult applied = RunProgramIn(run.Dir(), options);
+    const std::string where = run.CfgPath() + ", line 2: the line is too long";
+    if (length == 300) {
+      EXPECT_EQ(compiled.exitCode, 1);
+      EXPECT_EQ(ErrorLines(compiled.out), Lines{"\a! Line 2: line is too long: '" + run.CfgPath() + "'"});
+      EXPECT_EQ(lookedUp.exitCode, 2);
+      EXPECT_EQ(lookedUp.err.substr(0, lookedUp.err.find('\n') + 1), "zeduzuv-lookup: " + where + "\n");
+      EXPECT_EQ(applied.exitCode, 2);
+      EXPECT_EQ(applied.err, "zeduzuv-apply: " + where + "\n");
+    } else {
+      EXPECT_EQ(compiled.exitCode, 0) << compiled.out;
+      EXPECT_EQ(ErrorLines(compiled.out), Lines{});
+      EXPECT_EQ(lookedUp.exitCode, 0) << lookedUp.err;
+      EXPECT_NE(lookedUp.out.find("Sysop Name"), std::string::npos) << lookedUp.out;
+      EXPECT_EQ(applied.exitCode, 3) << applied.err;  // the list is current: nothing new
+    }
+  }
+}
+
 // A NUL byte ends a line's text; the rest of the physical line is passed over
 // and the line numbers stay right.
 TEST(ConfigLines, NulBytesEndTheText) {

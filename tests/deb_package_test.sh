@@ -64,6 +64,13 @@ done
 # licence) and changelog of each, the conffile, no development files in the
 # programs' package and no programs in the library's.
 dpkg-deb -x "$deb" "$work/root"
+# The programs carry the C++ runtime in them and use the shared C library.
+for p in zeduzuv zeduzuv-lookup zeduzuv-apply; do
+  ! readelf -d "$work/root/usr/bin/$p" | grep -q -e 'libstdc++' -e 'libgcc_s' || fail "$p needs the shared C++ runtime"
+done
+case "$depends" in
+  *libstdc++6*|*libgcc-s*) fail "zeduzuv depends on the shared C++ runtime: $depends" ;;
+esac
 for f in usr/bin/zeduzuv usr/bin/zeduzuv-apply usr/bin/zeduzuv-lookup \
          usr/share/man/man1/zeduzuv.1.gz usr/share/man/man1/zeduzuv-apply.1.gz \
          usr/share/man/man1/zeduzuv-lookup.1.gz usr/share/man/man5/zeduzuv.cfg.5.gz \

@@ -11,6 +11,7 @@
 
 #include "e2e_harness.h"
 #include "util/dos_datetime.h"
+#include "util/platform/dos_file_time.h"
 #include "util/dir_find.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/memory.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/platform/case_path.h"
 #include "util/platform/dir_list.h"
 

@@ -1,7 +1,6 @@
 #include "util/dos_datetime.h"
 
 #include "util/assertion.h"
-#include "util/platform/local_time.h"
 
 namespace {
 constexpr const char* kUnit = UNIT_UTIL;
@@ -29,24 +28,4 @@ int CompareDosDateTime(const uint16_t* pfdate1, const uint16_t* pftime1, const u
     if (d != 0) return d;
   }
   return 0;
-}
-
-void TimeToDosDateTime(time_t t, uint16_t* pwDate, uint16_t* pwTime) {
-  struct tm local {};
-  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  if (ToLocalTime(t, &local)) {
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
-    hour = local.tm_hour;
-    minute = local.tm_min;
-    second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  }
-  if (year < 1980) {
-    year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  } else if (year > 2107) {
-    year = 2107, month = 12, day = 31, hour = 23, minute = 59, second = 58;
-  }
-  *pwDate = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-  *pwTime = static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }

@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-namespace {
-constexpr char kCtrlZ = 0x1A;
-}  // namespace
-
 DosTextReader::DosTextReader(FILE* pfile, size_t cbBuffer)
     : pfile_(pfile),
       buffer_((cbBuffer < 16 ? 16 : cbBuffer) + ReadableFromBody(), '\0'),
@@ -28,7 +24,7 @@ bool DosTextReader::Refill() {
     return false;
   }
   // Nothing after a Ctrl-Z is data.
-  if (const void* z = std::memchr(buffer_.data(), kCtrlZ, end_)) {
+  if (const void* z = std::memchr(buffer_.data(), CTRL_Z, end_)) {
     end_ = static_cast<size_t>(static_cast<const char*>(z) - buffer_.data());
     ctrlZ_ = true;
     if (end_ == 0) {

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+// The Ctrl-Z that ends a DOS text file: nothing after it is read.
+constexpr char CTRL_Z = 0x1A;
+
 class DosTextReader {
  public:
   // Reads from pfile (not owned) from its current position.

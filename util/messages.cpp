@@ -9,7 +9,6 @@
 
 namespace {
 constexpr const char* kUnit = UNIT_UTIL;
-constexpr const char* kVersionText = "0.43a/W32";
 constexpr unsigned kLockWaitStepMs = 50;
 
 // "Sat Jan 01 09:05:07 2000": the asctime layout with a zero-padded day.
@@ -24,7 +23,7 @@ void WriteRunHeader(FILE* pfile) {
   std::snprintf(szStamp, sizeof szStamp, "%s %s %02d %02d:%02d:%02d %d", kDays[local.tm_wday % 7],
                 kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
                 local.tm_sec, local.tm_year + 1900);
-  std::fprintf(pfile, "\n--- %s (v%s)\n\n", szStamp, kVersionText);
+  std::fprintf(pfile, "\n--- %s (v%s)\n\n", szStamp, VERSION_TEXT);
 }
 }  // namespace
 

@@ -7,6 +7,9 @@
 #include "util/console.h"
 #include "util/fatal_exit.h"  // what follows a fatal message
 
+// The compiler's version as its banner and the run header of its log show it.
+constexpr const char* VERSION_TEXT = "0.43a/W32";
+
 // Formats a message to standard output, preceded by the alert character when
 // it starts with "!", and appends the same text to the log when there is one.
 void ShowMessage(Console& con, const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));

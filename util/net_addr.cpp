@@ -2,7 +2,7 @@
 
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 static constexpr const char* kUnit = UNIT_UTIL;
 
@@ -90,4 +90,10 @@ int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2) {
 
 int CompareNetAddrQ(const void* p1, const void* p2) {
   return CompareNetAddr(static_cast<const NetAddr*>(p1), static_cast<const NetAddr*>(p2));
+}
+
+std::string NetAddrText(const NetAddr& a) {
+  std::string text = std::to_string(a.zone) + ':' + std::to_string(a.net) + '/' + std::to_string(a.node);
+  if (a.point != 0) text += '.' + std::to_string(a.point);
+  return text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct NetAddr {
   uint16_t zone;
@@ -15,6 +16,9 @@ struct NetAddr {
 // the address, or null when the result is not a valid address (parts read
 // before the fault stay written).
 const char* ParseNetAddr(NetAddr* pnetAddr, const char* psz);
+
+// The address as text: zone:net/node, then .point unless the point is 0.
+std::string NetAddrText(const NetAddr& a);
 
 // Difference of the first differing part (zone, net, node, point), or 0.
 int CompareNetAddr(const NetAddr* pnetAddr1, const NetAddr* pnetAddr2);

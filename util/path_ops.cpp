@@ -2,7 +2,7 @@
 
 #include "support/checked.h"
 #include "util/assertion.h"
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 #include "util/full_path.h"
 
 static constexpr const char* kUnit = UNIT_UTIL;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 namespace {
 

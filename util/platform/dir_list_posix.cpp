@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "util/dos_datetime.h"
+#include "util/platform/dos_file_time.h"
 
 bool ListDirectory(const std::string& dir, std::vector<DirListEntry>* pEntries, DirNameFilter pfnKeep,
                    const void* pContext) {

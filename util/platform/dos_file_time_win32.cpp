@@ -1,3 +1,4 @@
+#include "util/platform/dos_file_time.h"
 #include "util/platform/dos_file_time_win32.h"
 
 void FileTimeToDosStamp(const FILETIME& ftWrite, uint16_t* pwDate, uint16_t* pwTime) {
@@ -16,4 +17,13 @@ void FileTimeToDosStamp(const FILETIME& ftWrite, uint16_t* pwDate, uint16_t* pwT
   }
   *pwDate = wDate;
   *pwTime = wTime;
+}
+
+void TimeToDosDateTime(time_t t, uint16_t* pwDate, uint16_t* pwTime) {
+  // FILETIME counts 100-nanosecond steps from 1601-01-01 UTC.
+  const int64_t ticks = (static_cast<int64_t>(t) + 11644473600LL) * 10000000LL;
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+  FileTimeToDosStamp(ft, pwDate, pwTime);
 }

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "util/dos_datetime.h"
+#include "util/platform/dos_file_time.h"
 
 bool GetFileStamp(const char* pszPath, uint64_t* pcbSize, uint16_t* pwDate, uint16_t* pwTime) {
   struct stat st {};

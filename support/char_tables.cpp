@@ -1,4 +1,4 @@
-#include "util/char_tables.h"
+#include "support/char_tables.h"
 
 #include <array>
 
@@ -42,3 +42,11 @@ constexpr std::array<uint8_t, 256> MakeUpperMap() {
 
 extern const std::array<uint8_t, 256> CharClass = MakeCharClass();
 extern const std::array<uint8_t, 256> UpperMap = MakeUpperMap();
+
+bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}

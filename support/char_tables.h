@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // Class bits of CharClass.
 constexpr uint8_t CC_SPACE = 0x01;     // white space: tab, LF, VT, FF, CR, blank
@@ -21,3 +22,10 @@ extern const std::array<uint8_t, 256> UpperMap;
 inline bool IsSpaceChar(char ch) { return (CharClass[static_cast<uint8_t>(ch)] & CC_SPACE) != 0; }
 inline bool IsDigitChar(char ch) { return (CharClass[static_cast<uint8_t>(ch)] & CC_DIGIT) != 0; }
 inline char UpperChar(char ch) { return static_cast<char>(UpperMap[static_cast<uint8_t>(ch)]); }
+
+// The other upper-casing: the plain ASCII one of the standard toupper (A to
+// Z only, no Cyrillic), for names that are ASCII by their own rules (host
+// names, code page names, nodelist flags).
+inline char UpperAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+// True when a and b are the same text with ASCII letters in any case.
+bool EqualAsciiNoCase(std::string_view a, std::string_view b);
