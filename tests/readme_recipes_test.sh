@@ -51,7 +51,8 @@ awk -v dir="$work/blocks" '
 # its next nodediff zipped in the inbound.
 root="$work/root"
 upper_root=$(printf '%s' "$root" | tr '[:lower:]' '[:upper:]')
-mkdir -p "$root/etc/fido" "$root/etc/binkd" "$root/var/spool/fido/in" "$root/var/log/fido" "$root/var/lib/bind"
+mkdir -p "$root/etc/fido" "$root/etc/binkd" "$root/var/spool/fido/in" "$root/var/log/fido" "$root/var/lib/bind" \
+  "$root/var/www/html"
 cp "$source/examples/nodelist.340" "$source/examples/nodelist.347" "$root/var/spool/fido/"
 cp "$source/examples/points.lst" "$root/var/spool/fido/points24.lst"
 touch -d '2019-12-06 04:00:00' "$root/var/spool/fido/nodelist.340"
