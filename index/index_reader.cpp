@@ -12,6 +12,7 @@
 #include "util/platform/case_path.h"
 #include "util/platform/file_stamp.h"
 #include "util/platform/shared_open.h"
+#include "util/dos_text_reader.h"
 #include "util/shared_read_file.h"
 #include "util/page_buffer.h"
 #include "util/platform/page_prefault.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
 constexpr unsigned kRetryPauseMs = 1000;
 constexpr unsigned kProbeSearches = 16;  // single look-ups per descriptor before it is read whole
 constexpr unsigned kLinesBeforeHolding = 64;       // lines read one by one before a nodelist is held whole
@@ -486,7 +486,7 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     }
     list.data.SetSize(cbFile);
     // A Ctrl-Z ends the file: the lines before the first need no search for one.
-    const void* ctrlZ = std::memchr(list.data.Data(), kCtrlZ, cbFile);
+    const void* ctrlZ = std::memchr(list.data.Data(), CTRL_Z, cbFile);
     list.offCtrlZ = ctrlZ != nullptr ? static_cast<size_t>(static_cast<const char*>(ctrlZ) - list.data.Data()) : cbFile;
     list.fHeld = true;
   }
@@ -521,7 +521,7 @@ bool IndexReader::LineView(size_t iDesc, uint32_t offLine, std::string* pBuffer,
     }
     line = buffer;
   }
-  const void* ctrlZ = fMayHoldCtrlZ ? std::memchr(line.data(), kCtrlZ, line.size()) : nullptr;
+  const void* ctrlZ = fMayHoldCtrlZ ? std::memchr(line.data(), CTRL_Z, line.size()) : nullptr;
   if (ctrlZ != nullptr) {
     line = line.substr(0, static_cast<size_t>(static_cast<const char*>(ctrlZ) - line.data()));
   } else if (fLineFeed && !line.empty() && line.back() == '\r') {
