@@ -51,12 +51,10 @@ bool WriteAll(int fd, const std::string_view* parts, size_t count, uint64_t* pOf
   size_t done = 0;  // bytes of it written already
   for (;;) {
     int cVectors = 0;
-    size_t cbCall = 0;
     for (size_t k = next, skip = done; k < count && cVectors < static_cast<int>(kMaxVectors); ++k, skip = 0) {
       const size_t cb = parts[k].size() - skip;
       if (cb == 0) continue;
       vectors[cVectors++] = {const_cast<char*>(parts[k].data() + skip), cb};
-      cbCall += cb;
     }
     if (cVectors == 0) return true;
     ssize_t cb = writev(fd, vectors, cVectors);
