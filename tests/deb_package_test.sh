@@ -136,6 +136,8 @@ gid=$(awk -F: '$1 == "zeduzuv" { print $3 }' "$target/etc/group")
 # The weekly job, as the README shows it, run by a user that is in the
 # group zeduzuv and nothing else (the mail system's user, added to the
 # group): the index it writes in the data folder is the group's.
+# The usual umask of a login or cron job, whatever the test runner has.
+umask 022
 chmod 755 "$work"
 mkdir -m 777 "$work/spool"
 cp "$source/examples/nodelist.340" "$source/examples/nodelist.347" "$source/examples/nodediff.354" "$work/spool/"
