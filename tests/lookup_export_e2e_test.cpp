@@ -288,7 +288,10 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   RunResult r = Run({"--export", "binkd", "-o", "nodes.inc"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string first = dir_.Read("nodes.inc");
-  EXPECT_EQ(first, Run({"--export", "binkd"}).rawOut);
+  // The file's lines end in LF on every system; standard output is text.
+  std::string printed = Run({"--export", "binkd"}).rawOut;
+  if (kOnWindows) std::erase(printed, '\r');
+  EXPECT_EQ(first, printed);
 
   // The same export again: nothing new, the file untouched.
   dir_.SetMtime("nodes.inc", 1767225600);
