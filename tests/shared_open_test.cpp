@@ -1,5 +1,5 @@
 // Opening files with a share mode: the mode strings, the letter case of names
-// on disk, and the share rules between two processes.
+// on disk, the share rules between two processes, and a writer's wait notice.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -227,6 +227,53 @@ TEST(SharedOpenShare, RefusedWriteOpenDoesNotTruncate) {
   }
   holder.Release();
   EXPECT_EQ(dir.Read("NODES.NDX"), "written by the holder");
+}
+
+// ---------------------------------------------------------------------------
+// The wait notice of a writer
+
+// While a writer's notice stands, readers of the file step aside whatever
+// spelling of its path they use, also during the writer's attempts, and the
+// writer's own deny-all open still gets the file; once withdrawn, readers
+// open it again.
+TEST(SharedOpenWaitNotice, ReadersOfAnySpellingStepAsideButNotTheWriter) {
+  TempDir dir;
+  dir.Write("NODES.NDX", "hello");
+  const std::string path = dir / "NODES.NDX";
+  std::vector<std::string> spellings = {path, dir / "nodes.ndx", dir / "Nodes.Ndx"};
+  if (kOnWindows) {
+    std::string backslashed = path;
+    for (char& ch : backslashed) {
+      if (ch == '/') ch = '\\';
+    }
+    spellings.push_back(backslashed);
+  }
+  auto expectReadersStepAside = [&] {
+    for (const std::string& spelling : spellings) {
+      SCOPED_TRACE(spelling);
+      bool fConflict = false;
+      FILE* pfile = OpenShared(spelling.c_str(), "rb", SH_DENYWR, &fConflict);
+      EXPECT_EQ(pfile, nullptr);
+      if (pfile != nullptr) std::fclose(pfile);
+      else EXPECT_EQ(errno, EACCES);
+      EXPECT_TRUE(fConflict);
+    }
+  };
+  WaitNotice notice;
+  notice.Post(path.c_str());
+  expectReadersStepAside();
+  notice.BeforeAttempt();
+  expectReadersStepAside();
+  FILE* pfileWriter = OpenShared(path.c_str(), "r+b", SH_DENYRW);
+  EXPECT_NE(pfileWriter, nullptr) << std::strerror(errno);
+  if (pfileWriter != nullptr) std::fclose(pfileWriter);
+  notice.Withdraw();
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    FILE* pfile = OpenShared(spelling.c_str(), "rb", SH_DENYWR);
+    EXPECT_NE(pfile, nullptr) << std::strerror(errno);
+    if (pfile != nullptr) std::fclose(pfile);
+  }
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 // it for a moment, could keep a writer out for ever. A writer that finds the
 // file held therefore posts a wait notice on it (WaitNotice); an open for
 // reading that finds the notice fails as if the file were held, and the
-// reader retries as it does while the writer holds the file. The notice is
-// a lock on one byte far beyond the end of any file we write: POSIX an
-// open-file-description lock (fcntl), which does not touch the share locks;
-// Windows a byte-range lock (LockFileEx). Only those who look see it.
+// reader retries as it does while the writer holds the file. POSIX: an OFD
+// lock (fcntl) on one byte far beyond any file we write, not touching the share
+// locks. Windows: a named event, named after the file's full path; no handle of
+// the file, which would refuse the writer's own deny-all open. Only lookers see it.
 #pragma once
 
 #include <cstdint>
@@ -43,16 +43,16 @@ class WaitNotice {
   WaitNotice& operator=(const WaitNotice&) = delete;
   ~WaitNotice() { Withdraw(); }
 
-  // Posts the notice on pszPath (resolved as OpenShared does), unless it is
-  // posted already. Nothing happens where the file system has no such locks
-  // or another writer's notice stands (the readers step aside for that one).
+  // Posts the notice on pszPath (resolved as OpenShared does), unless posted
+  // already; nothing where the file system has no such locks or (POSIX) another
+  // writer's notice stands. On Windows each waiting writer holds the one event.
   void Post(const char* pszPath);
   // Called before each attempt of the waiting writer to open the file: where
-  // the notice would stand in the writer's own way (Windows, where it is an
-  // open handle), it is taken down; elsewhere it stays up during the attempt.
+  // the notice would stand in the writer's own way, it is taken down. No
+  // platform's notice does now: it stays up during the attempt.
   void BeforeAttempt();
   void Withdraw();
 
  private:
-  intptr_t handle_ = -1;  // the open file that holds the lock
+  intptr_t handle_ = -1;  // POSIX the open file that holds the lock, Windows the event
 };

@@ -7,34 +7,64 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "util/platform/case_path.h"
 
 namespace {
 
-// The byte of the wait notice: beyond any file that we write.
-constexpr uint64_t kNoticeByte = uint64_t{1} << 62;
-
-OVERLAPPED NoticePlace() {
-  OVERLAPPED place{};
-  place.Offset = static_cast<DWORD>(kNoticeByte);
-  place.OffsetHigh = static_cast<DWORD>(kNoticeByte >> 32);
-  return place;
+// The name of the wait notice of the file at pszPath: a named event in the
+// session's namespace, named after the file's full path in its long form and
+// upper-cased, as the file system compares names, so that every spelling of
+// the path finds the same notice. A name may not hold a backslash and has a
+// limited length: the path is hashed (FNV-1a, 64 bits). Empty when the path
+// cannot be made full.
+std::wstring NoticeName(const char* pszPath) {
+  const DWORD cchFullA = GetFullPathNameA(pszPath, 0, nullptr, nullptr);
+  if (cchFullA == 0) return {};
+  std::string full(cchFullA, '\0');
+  const DWORD cchA = GetFullPathNameA(pszPath, cchFullA, full.data(), nullptr);
+  if (cchA == 0 || cchA >= cchFullA) return {};
+  full.resize(cchA);
+  const int cchWide = MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0);
+  if (cchWide <= 0) return {};
+  std::wstring wide(static_cast<size_t>(cchWide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()), wide.data(), cchWide);
+  // A short (8.3) component of an existing file becomes its long name.
+  const DWORD cchLong = GetLongPathNameW(wide.c_str(), nullptr, 0);
+  if (cchLong != 0) {
+    std::wstring longPath(cchLong, L'\0');
+    const DWORD cch = GetLongPathNameW(wide.c_str(), longPath.data(), cchLong);
+    if (cch != 0 && cch < cchLong) {
+      longPath.resize(cch);
+      wide = std::move(longPath);
+    }
+  }
+  CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  uint64_t hash = 14695981039346656037ULL;
+  for (const wchar_t ch : wide) {
+    hash ^= static_cast<uint16_t>(ch);
+    hash *= 1099511628211ULL;
+  }
+  std::wstring name = L"Local\\zeduzuv-index-wait-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789ABCDEF"[(hash >> shift) & 0xF];
+  return name;
 }
 
-// True when a writer's wait notice stands on the open file.
-bool HasWaitNotice(int fd) {
-  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  if (h == INVALID_HANDLE_VALUE) return false;
-  OVERLAPPED place = NoticePlace();
-  if (LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
-    place = NoticePlace();
-    UnlockFileEx(h, 0, 1, 0, &place);
-    return false;
+// True when a writer's wait notice stands on the file at pszPath.
+bool HasWaitNotice(const char* pszPath) {
+  const std::wstring name = NoticeName(pszPath);
+  if (name.empty()) return false;
+  const HANDLE h = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+  if (h != nullptr) {
+    CloseHandle(h);
+    return true;
   }
-  return GetLastError() == ERROR_LOCK_VIOLATION;
+  // The event of a writer that runs as another user is there all the same.
+  return GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFlag, const char* pszCreateName) {
@@ -73,6 +103,16 @@ FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFla
   if (wShareFlag == SH_DENYRW) share = _SH_DENYRW;
   else if (wShareFlag == SH_DENYWR) share = _SH_DENYWR;
 
+  // A reader steps aside for a writer that waits for the file: before the
+  // open, so as not to hold the file in the writer's way even for a moment,
+  // and after it, for a notice posted in between.
+  const bool fYields = fReadOnly && wShareFlag == SH_DENYWR;
+  if (fYields && HasWaitNotice(pszPath)) {
+    _doserrno = ERROR_LOCK_VIOLATION;
+    errno = EACCES;
+    return nullptr;
+  }
+
   // A sharing conflict gives EACCES, as the retries of the callers expect.
   int fd = -1;
   const errno_t err = _sopen_s(&fd, pszPath, flags, share, _S_IREAD | _S_IWRITE);
@@ -80,8 +120,7 @@ FILE* OpenSharedAs(const char* pszGiven, const char* pszMode, uint16_t wShareFla
     errno = err != 0 ? err : EACCES;
     return nullptr;
   }
-  // A reader steps aside for a writer that waits for the file.
-  if (fReadOnly && wShareFlag == SH_DENYWR && HasWaitNotice(fd)) {
+  if (fYields && HasWaitNotice(pszPath)) {
     _close(fd);
     _doserrno = ERROR_LOCK_VIOLATION;
     errno = EACCES;
@@ -124,23 +163,18 @@ FILE* OpenShared(const char* pszPath, const char* pszMode, uint16_t wShareFlag, 
 void WaitNotice::Post(const char* pszPath) {
   if (handle_ != -1 || pszPath == nullptr) return;
   const int saved = errno;
-  const std::string path = ResolveCasePath(pszPath);
-  // Read access only, sharing everything: the readers' opens stay possible.
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE) {
-    OVERLAPPED place = NoticePlace();
-    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
-      handle_ = reinterpret_cast<intptr_t>(h);
-    } else {
-      CloseHandle(h);
-    }
-  }
+  const DWORD savedError = GetLastError();
+  const std::wstring name = NoticeName(ResolveCasePath(pszPath).c_str());
+  // Another writer's notice may stand already: ours keeps the event alive
+  // as long as we wait too.
+  const HANDLE h = name.empty() ? nullptr : CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  if (h != nullptr) handle_ = reinterpret_cast<intptr_t>(h);
+  SetLastError(savedError);
   errno = saved;
 }
 
-// An open handle of ours would refuse the writer's own deny-all open.
-void WaitNotice::BeforeAttempt() { Withdraw(); }
+// The notice holds no handle of the file: it stays up during the attempt.
+void WaitNotice::BeforeAttempt() {}
 
 void WaitNotice::Withdraw() {
   if (handle_ == -1) return;
