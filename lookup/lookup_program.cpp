@@ -46,6 +46,8 @@ int RunExport(zdz_index* idx, const std::string& indexPath, const LookupOptions&
   for (const Query& q : o.queries) addresses.push_back(q.text);
   ExportOptions exportOptions = o.exportOptions;
   if (exportOptions.kind == ExportKind::Html || exportOptions.kind == ExportKind::Changes) {
+    // The page is one file, byte for byte the same on standard output as with -o.
+    if (exportOptions.kind == ExportKind::Html) pOut->KeepLineEnds();
     std::string error;
     const bool fOk = exportOptions.kind == ExportKind::Html
                          ? WriteHtmlPage(idx, addresses, o.pageOptions, pOut, &error)

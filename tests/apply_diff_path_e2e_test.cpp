@@ -30,7 +30,10 @@ TEST(ApplyDiffPath, AWeekFromTheConfigurationWithCompileAndLog) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(dir.List("nl"), std::vector<std::string>{"nodelist.354"});
+  // Windows keeps the run's lock file (POSIX removes it when the run ends).
+  const std::vector<std::string> made =
+      kOnWindows ? std::vector<std::string>{"nodelist.354", "zeduzuv-apply.lock"} : std::vector<std::string>{"nodelist.354"};
+  EXPECT_EQ(dir.List("nl"), made);
   EXPECT_TRUE(dir.Exists("zeduzuv.ndx"));
   const std::string log = dir.ReadText("zeduzuv.log");
   EXPECT_NE(log.find("zeduzuv-apply: nodelist.354 made from nodelist.347 and nodediff.354"), std::string::npos)

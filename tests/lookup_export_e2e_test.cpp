@@ -288,7 +288,10 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   RunResult r = Run({"--export", "binkd", "-o", "nodes.inc"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string first = dir_.Read("nodes.inc");
-  EXPECT_EQ(first, Run({"--export", "binkd"}).rawOut);
+  // The file's lines end in LF on every system; standard output is text.
+  std::string printed = Run({"--export", "binkd"}).rawOut;
+  if (kOnWindows) std::erase(printed, '\r');
+  EXPECT_EQ(first, printed);
 
   // The same export again: nothing new, the file untouched.
   dir_.SetMtime("nodes.inc", 1767225600);
@@ -334,7 +337,7 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   // A folder that does not exist: the reason, exit 1.
   r = Run({"--export", "binkd", "-o", "none/nodes.inc"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("zeduzuv-lookup: can't create a temporary file in"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zeduzuv-lookup: can't create a temporary file "), std::string::npos) << r.err;
   // A folder this user may not write (root may write any: not tried then).
   MakeDirs(dir_ / "locked");
   fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);

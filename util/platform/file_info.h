@@ -9,7 +9,7 @@
 struct FileInfo {
   bool fRegular = false;  // a plain file (not a directory, pipe or device)
   uint64_t cbSize = 0;
-  int64_t mtimeSeconds = 0;
+  int64_t mtimeSeconds = 0;  // since 1970-01-01 00:00 UTC, on every platform
   int64_t mtimeNanoseconds = 0;
   uint64_t device = 0;  // with inode: which file this is
   uint64_t inode = 0;
