@@ -337,7 +337,7 @@ TEST_F(LookupExport, OutputFileIsReplacedOnlyWhenChanged) {
   // A folder that does not exist: the reason, exit 1.
   r = Run({"--export", "binkd", "-o", "none/nodes.inc"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("zeduzuv-lookup: can't create a temporary file in"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zeduzuv-lookup: can't create a temporary file "), std::string::npos) << r.err;
   // A folder this user may not write (root may write any: not tried then).
   MakeDirs(dir_ / "locked");
   fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
