@@ -30,14 +30,14 @@ fail() {
   exit 1
 }
 
-# The marked blocks: NNN.spec holds the marker's words, NNN.text the block
+# The marked blocks: NNN.marker holds the marker's words, NNN.text the block
 # with its indent taken off.
 mkdir "$work/blocks"
 awk -v dir="$work/blocks" '
   /^<!-- readme-test: .* -->$/ {
     n++; file = sprintf("%s/%03d", dir, n)
-    spec = $0; sub(/^<!-- readme-test: /, "", spec); sub(/ -->$/, "", spec)
-    print spec > (file ".spec"); close(file ".spec")
+    marker = $0; sub(/^<!-- readme-test: /, "", marker); sub(/ -->$/, "", marker)
+    print marker > (file ".marker"); close(file ".marker")
     printf "" > (file ".text")
     inblock = 1; started = 0; next
   }
@@ -130,9 +130,9 @@ $(cat "$work/cron.out")"
 }
 
 count=0
-for spec_file in "$work/blocks"/*.spec; do
-  block=${spec_file%.spec}.text
-  read -r kind argument <"$spec_file" || true
+for marker_file in "$work/blocks"/*.marker; do
+  block=${marker_file%.marker}.text
+  read -r kind argument <"$marker_file" || true
   count=$((count + 1))
   case $kind in
     file)
