@@ -21,7 +21,12 @@
 namespace {
 
 constexpr unsigned kRetryPauseMs = 1000;
-constexpr unsigned kProbeSearches = 16;  // single look-ups per descriptor before it is read whole
+// Single look-ups of a descriptor made in the file before it is read whole:
+// at least 16, and otherwise about as many as cost what reading and checking
+// the whole descriptor costs (a look-up in the file takes 12 to 17 us, reading
+// and checking some 768 entries about as long). A run of look-ups then never
+// pays much more than twice what the better of the two ways would cost it.
+uint32_t ProbeSearchBudget(uint32_t cNodes) { return std::max<uint32_t>(16, cNodes / 768); }
 constexpr unsigned kLinesBeforeHolding = 64;       // lines read one by one before a nodelist is held whole
 constexpr uint64_t kHeldListLimit = 256ull << 20;  // largest nodelist held in memory
 
@@ -357,7 +362,7 @@ bool IndexReader::FindKeyRange(size_t iDesc, uint64_t keyFirst, uint64_t keyLast
                                std::vector<IndexedNode>* pOut) {
   if (iDesc >= descs_.size()) return false;
   const bool fLoaded = sections_[iDesc] && sections_[iDesc]->fTried;
-  if (!fLoaded && keyFirst == keyLast && cProbeSearches_[iDesc] < kProbeSearches) {
+  if (!fLoaded && keyFirst == keyLast && cProbeSearches_[iDesc] < ProbeSearchBudget(descs_[iDesc].cNodes)) {
     ++cProbeSearches_[iDesc];
     return ProbeAddress(iDesc, keyFirst, pOut);
   }
