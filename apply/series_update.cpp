@@ -14,6 +14,7 @@
 #include "apply/path_separators.h"
 #include "apply/text_lines.h"
 #include "support/char_tables.h"
+#include "util/page_buffer.h"
 #include "util/replace_file_safely.h"
 
 namespace {
@@ -521,12 +522,14 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
   };
   std::string diff_text;
   if (!LoadText(diff.source, diff.ordinal, diff.label, diff.base_line, true, &diff_text)) return false;
-  std::string old_list, error;
+  // The old list's room is taken in one step and not zero-filled first.
+  PageBuffer old_list;
+  std::string error;
   if (!ReadFileContent(current.path, kMaxBytes, &old_list, &error)) {
     report_.Error(error);
     return false;
   }
-  const NodediffResult result = ApplyNodediff(old_list, diff_text);
+  const NodediffResult result = ApplyNodediff(std::string_view(old_list.Data(), old_list.Size()), diff_text);
   if (!result.ok) return bad(diff.label + " does not fit " + current.name + ": " + result.error);
   const std::string first_line = result.FirstLine();
   const NodelistHeader header = ParseNodelistHeader(first_line);

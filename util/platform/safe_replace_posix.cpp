@@ -100,6 +100,16 @@ bool CheckWritten(int fd, size_t cbExpected, ReplaceCheck* pCheck, std::string* 
   return pCheck->Passes(pError);
 }
 
+// Has the disk start on what was written, so that it works while the file is
+// read back for the check; the sync after the check still decides.
+void StartWriteBack(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
 // Holds the signals that would end the program; *pOld is the mask to restore.
 void BlockEndingSignals(sigset_t* pOld) {
   sigset_t block;
@@ -187,7 +197,7 @@ bool SafeReplacement::Commit(ReplaceCheck* pCheck, std::string* pError) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != cbWritten_) {
     *pError = "the file written, " + temp_ + ", does not have the " + std::to_string(cbWritten_) + " bytes written";
-  } else if (pCheck != nullptr && !CheckWritten(fd, static_cast<size_t>(cbWritten_), pCheck, pError, &fReadError)) {
+  } else if (StartWriteBack(fd), pCheck != nullptr && !CheckWritten(fd, static_cast<size_t>(cbWritten_), pCheck, pError, &fReadError)) {
     // *pError is set by the check, which reads what the file holds.
     if (fReadError) *pError = Describe("can't read back", temp_);
   } else {
