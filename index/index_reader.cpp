@@ -15,7 +15,7 @@
 #include "util/dos_text_reader.h"
 #include "util/shared_read_file.h"
 #include "util/page_buffer.h"
-#include "util/platform/page_prefault.h"
+#include "util/vector_at_once.h"
 #include "util/retry_while_held.h"
 
 namespace {
@@ -29,15 +29,6 @@ constexpr unsigned kRetryPauseMs = 1000;
 uint32_t ProbeSearchBudget(uint32_t cNodes) { return std::max<uint32_t>(16, cNodes / 768); }
 constexpr unsigned kLinesBeforeHolding = 64;       // lines read one by one before a nodelist is held whole
 constexpr uint64_t kHeldListLimit = 256ull << 20;  // largest nodelist held in memory
-
-// Sizes *pVector to n elements, its pages made present in one step before
-// they are filled.
-template <typename T>
-void SizeAtOnce(std::vector<T>* pVector, size_t n) {
-  pVector->reserve(n);
-  PrefaultPages(pVector->data(), n * sizeof(T));
-  pVector->resize(n);
-}
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

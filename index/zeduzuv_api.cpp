@@ -14,9 +14,10 @@
 #include "index/name_search.h"
 #include "index/node_online.h"
 #include "index/nodelist_fields.h"
+#include "index/pattern_search.h"
 #include "index/sysop_name.h"
 #include "util/platform/case_path.h"
-#include "util/platform/page_prefault.h"
+#include "util/vector_at_once.h"
 
 // What zdz_read_reach hands out, kept until its next call.
 struct ReachOutput {
@@ -174,45 +175,12 @@ int Deliver(zdz_index* idx, std::vector<zdz_entry>&& entries, zdz_matches** out)
   return ZDZ_OK;
 }
 
-// Makes room for n elements, the pages of a new block made present in one
-// step (a list of every entry is megabytes).
-template <typename T>
-void ReserveAtOnce(std::vector<T>* pVector, size_t n) {
-  if (n <= pVector->capacity()) return;
-  pVector->reserve(n);
-  PrefaultPages(pVector->data() + pVector->size(), (n - pVector->size()) * sizeof(T));
-}
-
 // The entries of every file matching the pattern.
 int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<zdz_entry>* pOut) {
-  IndexReader& r = idx->reader;
-  std::vector<IndexedNode>& found = idx->found;
-  for (size_t k = 0; k < r.Descriptors().size(); ++k) {
-    found.clear();
-    r.ClearError();
-    uint64_t first = 0, last = 0;
-    if (pat.zone == AddressPattern::kAny) ReserveAtOnce(&found, r.Descriptors()[k].cNodes);
-    if (pat.zone != AddressPattern::kAny) {
-      PatternKeyRange(pat, static_cast<uint16_t>(pat.zone), &first, &last);
-      if (!r.FindKeyRange(k, first, last, &found)) return ReaderFailure(idx);
-    } else {
-      // Every zone: one run of the address order per zone.
-      for (uint32_t zone = 0; zone <= 0xFFFF; ++zone) {
-        PatternKeyRange(pat, static_cast<uint16_t>(zone), &first, &last);
-        uint64_t next = 0;
-        if (!r.NextKey(k, first, &next)) {
-          if (r.Fault() != ReaderFault::None) return ReaderFailure(idx);
-          break;
-        }
-        zone = static_cast<uint32_t>(next >> 48);
-        PatternKeyRange(pat, static_cast<uint16_t>(zone), &first, &last);
-        if (!r.FindKeyRange(k, first, last, &found)) return ReaderFailure(idx);
-      }
-    }
-    // Room made at once: a list of every entry grows to megabytes.
-    ReserveAtOnce(pOut, pOut->size() + found.size());
-    for (const IndexedNode& n : found) pOut->push_back(EntryOf(n, k, fBoss));
-  }
+  std::vector<PatternMatch> matches;
+  if (!FindPattern(idx->reader, pat, &matches, &idx->found)) return ReaderFailure(idx);
+  ReserveAtOnce(pOut, pOut->size() + matches.size());
+  for (const PatternMatch& m : matches) pOut->push_back(EntryOf(IndexedNode{m.entry, 0}, m.iDesc, fBoss));
   return ZDZ_OK;
 }
 

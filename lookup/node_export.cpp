@@ -5,6 +5,7 @@
 #include "index/entry_reach.h"
 #include "index/index_reader.h"
 #include "index/internet_host.h"
+#include "index/pattern_search.h"
 #include "util/platform/file_info.h"
 
 #include "lookup/entry_output.h"
@@ -16,10 +17,9 @@ constexpr size_t kFlushBytes = 64 * 1024;
 
 bool IsDownOrHold(unsigned type) { return type == ZDZ_TYPE_DOWN || type == ZDZ_TYPE_HOLD; }
 
-// The binkd and DNS exports read the lines through the C++ reader: the
-// endpoints as views of the line, no strings made. The matches come from
-// the C library's handle, which holds the index meanwhile, so that both see
-// the same file.
+// The binkd and DNS exports find the entries and read their lines through
+// the C++ reader, which holds the index for the whole export: the endpoints
+// as views of the line, no strings made, and the index read once.
 class EndpointReader {
  public:
   bool Open(const ExportOptions& options, std::string* pError) {
@@ -27,13 +27,22 @@ class EndpointReader {
     *pError = reader_.Error();
     return false;
   }
-  const NodeEndpoints* Read(const zdz_entry& e, std::string* pError) {
-    NodeEntry entry{};
-    entry.addr = NetAddr{e.zone, e.net, e.node, e.point};
-    entry.bType = static_cast<uint8_t>(e.type);
-    entry.offLine = e.line_offset;
+  // The entries that an address query (already checked) matches, in address order.
+  const std::vector<PatternMatch>* Find(const std::string& query, std::string* pError) {
+    AddressPattern pattern;
+    if (!ParseAddressPattern(query.c_str(), &pattern)) {
+      *pError = "malformed address: '" + query + "'";
+      return nullptr;
+    }
+    if (!FindPattern(reader_, pattern, &matches_, &scratch_)) {
+      *pError = reader_.Error();
+      return nullptr;
+    }
+    return &matches_;
+  }
+  const NodeEndpoints* Read(const PatternMatch& match, std::string* pError) {
     reader_.ClearError();
-    if (!reach_.Read(reader_, e.file, entry, false, &decoded_, "IBN")) {
+    if (!reach_.Read(reader_, match.iDesc, match.entry, false, &decoded_, "IBN")) {
       *pError = reader_.Error();
       return nullptr;
     }
@@ -44,7 +53,54 @@ class EndpointReader {
   IndexReader reader_;
   EntryReachReader reach_;
   EntryReach decoded_;
+  std::vector<PatternMatch> matches_;
+  std::vector<IndexedNode> scratch_;
 };
+
+zdz_entry EntryOfMatch(const PatternMatch& match) {
+  zdz_entry e{};
+  e.zone = match.entry.addr.zone;
+  e.net = match.entry.addr.net;
+  e.node = match.entry.addr.node;
+  e.point = match.entry.addr.point;
+  e.type = match.entry.bType;
+  e.file = match.iDesc;
+  e.line_offset = match.entry.offLine;
+  return e;
+}
+
+// binkd node lines or a DNS zone: only the nodes that take calls.
+bool WriteEndpointExport(const std::vector<std::string>& queries, const ExportOptions& options, RunOutput* pOut,
+                         std::vector<std::string>* pWarnings, std::string* pError) {
+  std::string out;
+  DnsZoneWriter dns(options.dnsRoot, options.dnsSerial, options.nameServers);
+  if (options.kind == ExportKind::Dns) dns.AppendHead(&out);
+  EndpointReader endpoints;
+  if (!endpoints.Open(options, pError)) return false;
+  const std::vector<std::string> all = {"*"};
+  for (const std::string& q : queries.empty() ? all : queries) {
+    const std::vector<PatternMatch>* matches = endpoints.Find(q, pError);
+    if (matches == nullptr) return false;
+    for (const PatternMatch& match : *matches) {
+      if (!pOut->Ok()) break;
+      if (IsDownOrHold(match.entry.bType)) continue;
+      const NodeEndpoints* pEndpoints = endpoints.Read(match, pError);
+      if (pEndpoints == nullptr) return false;
+      const zdz_entry e = EntryOfMatch(match);
+      if (options.kind == ExportKind::Binkd) {
+        AppendBinkdNode(e, *pEndpoints, options.domain, &out, pWarnings);
+      } else {
+        dns.AppendNode(e, *pEndpoints, &out, pWarnings);
+      }
+      if (out.size() >= kFlushBytes) {
+        pOut->Write(out);
+        out.clear();
+      }
+    }
+  }
+  pOut->Write(out);
+  return true;
+}
 
 }  // namespace
 
@@ -97,13 +153,10 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
     pOut->Write(out);
     out.clear();
   };
-  DnsZoneWriter dns(options.dnsRoot, options.dnsSerial, options.nameServers);
-  if (options.kind == ExportKind::Dns) dns.AppendHead(&out);
+  if (options.kind == ExportKind::Binkd || options.kind == ExportKind::Dns) {
+    return WriteEndpointExport(queries, options, pOut, pWarnings, pError);
+  }
   if (options.kind == ExportKind::Csv) AppendCsvHeader(&out);
-  // binkd and DNS want only the endpoints of the nodes that take calls.
-  const bool fCallable = options.kind == ExportKind::Binkd || options.kind == ExportKind::Dns;
-  EndpointReader endpoints;
-  if (fCallable && !endpoints.Open(options, pError)) return false;
   const std::vector<std::string> all = {"*"};
   for (const std::string& q : queries.empty() ? all : queries) {
     zdz_matches* m = nullptr;
@@ -115,22 +168,6 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
     const size_t cMatches = zdz_count(m);
     for (size_t i = 0; fOk && pOut->Ok() && i < cMatches; ++i) {
       const zdz_entry& e = *zdz_entry_at(m, i);
-      if (fCallable) {
-        // The endpoints only, as views of the line: no strings are made.
-        if (IsDownOrHold(e.type)) continue;
-        const NodeEndpoints* pEndpoints = endpoints.Read(e, pError);
-        if (pEndpoints == nullptr) {
-          fOk = false;
-          break;
-        }
-        if (options.kind == ExportKind::Binkd) {
-          AppendBinkdNode(e, *pEndpoints, options.domain, &out, pWarnings);
-        } else {
-          dns.AppendNode(e, *pEndpoints, &out, pWarnings);
-        }
-        if (out.size() >= kFlushBytes) flush();
-        continue;
-      }
       zdz_reach r;
       if (zdz_read_reach(idx, &e, 0, &r) != ZDZ_OK) {
         *pError = zdz_error(idx);
