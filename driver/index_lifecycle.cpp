@@ -179,7 +179,6 @@ FILE* OpenIndex(Console& con, IndexSettings& Index, const char* pszMode, uint16_
       Index.OpenAttempts, kRetryPauseMs,
       [&] {
         bool fConflict = false;
-        notice.BeforeAttempt();
         pfile = OpenShared(IndexFileOnDisk(Index), pszMode, wShareFlag, &fConflict, Index.IndexFileName);
         err = errno;
         const bool fHeld = pfile == nullptr && fConflict;

@@ -262,8 +262,6 @@ TEST(SharedOpenWaitNotice, ReadersOfAnySpellingStepAsideButNotTheWriter) {
   WaitNotice notice;
   notice.Post(path.c_str());
   expectReadersStepAside();
-  notice.BeforeAttempt();
-  expectReadersStepAside();
   FILE* pfileWriter = OpenShared(path.c_str(), "r+b", SH_DENYRW);
   EXPECT_NE(pfileWriter, nullptr) << std::strerror(errno);
   if (pfileWriter != nullptr) std::fclose(pfileWriter);

@@ -47,10 +47,6 @@ class WaitNotice {
   // already; nothing where the file system has no such locks or (POSIX) another
   // writer's notice stands. On Windows each waiting writer holds the one event.
   void Post(const char* pszPath);
-  // Called before each attempt of the waiting writer to open the file: where
-  // the notice would stand in the writer's own way, it is taken down. No
-  // platform's notice does now: it stays up during the attempt.
-  void BeforeAttempt();
   void Withdraw();
 
  private:

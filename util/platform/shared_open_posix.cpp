@@ -130,8 +130,6 @@ void WaitNotice::Post(const char* pszPath) {
   errno = saved;
 }
 
-void WaitNotice::BeforeAttempt() {}
-
 void WaitNotice::Withdraw() {
   if (handle_ < 0) return;
   const int saved = errno;

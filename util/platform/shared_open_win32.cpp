@@ -173,9 +173,6 @@ void WaitNotice::Post(const char* pszPath) {
   errno = saved;
 }
 
-// The notice holds no handle of the file: it stays up during the attempt.
-void WaitNotice::BeforeAttempt() {}
-
 void WaitNotice::Withdraw() {
   if (handle_ == -1) return;
   const int saved = errno;
