@@ -60,11 +60,6 @@ std::string LineRef(size_t line_number) { return "line " + std::to_string(line_n
 
 }  // namespace
 
-bool LooksLikeNodediff(std::string_view diff) {
-  std::string_view rest = AfterFirstLine(diff);
-  return !FirstLine(diff).empty() && ParseCommand(TakeLine(&rest)).kind != 0;
-}
-
 bool MeantAsNodediff(std::string_view text) {
   std::string_view rest = AfterFirstLine(text);
   if (FirstLine(text).empty() || rest.empty()) return false;
@@ -254,19 +249,6 @@ std::string NodediffResult::FirstLine() const {
     if (lf != std::string_view::npos) break;
   }
   return std::string(::FirstLine(text));
-}
-
-size_t NodediffResult::Size() const {
-  size_t cb = 0;
-  for (std::string_view part : parts) cb += part.size();
-  return cb;
-}
-
-std::string NodediffResult::List() const {
-  std::string list;
-  list.reserve(Size());
-  for (std::string_view part : parts) list.append(part);
-  return list;
 }
 
 NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {

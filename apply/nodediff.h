@@ -12,9 +12,6 @@
 #include <string_view>
 #include <vector>
 
-// True when the text is laid out as a nodediff: a first line, then a command.
-bool LooksLikeNodediff(std::string_view diff);
-
 // True when the text is meant as a nodediff, well formed or not: a first
 // line, then a line that starts with a command letter.
 bool MeantAsNodediff(std::string_view text);
@@ -42,9 +39,6 @@ struct NodediffResult {
 
   // The new list's first line, without its line end.
   std::string FirstLine() const;
-  size_t Size() const;
-  // The parts joined.
-  std::string List() const;
 };
 
 // Applies the diff to the whole old list (CR LF or LF line ends, with or

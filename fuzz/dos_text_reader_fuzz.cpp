@@ -30,10 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The body is the start of the line's raw bytes (CR LF read as LF).
     const std::string_view body = reader.Body();
     if (body.size() > 0 && std::memcmp(body.data(), data + reader.LineOffset(), body.size()) != 0) std::abort();
-    const char* text = reader.Text();
-    if (std::strlen(text) > DosTextReader::KeepLimit() + 1 && std::memchr(text, '\0', body.size()) == nullptr) {
-      std::abort();
-    }
     offNext = reader.Tell();
   }
   std::fclose(pfile);

@@ -1,5 +1,5 @@
 // The nodediff applier over any old list and any diff: no fault, a result
-// whose parts and size agree, and a diff whose layout is refused never
+// that ends in a Ctrl-Z, and a diff whose layout is refused never
 // applies.
 #include <cstdint>
 #include <cstdlib>
@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const NodediffResult whole = ApplyNodediff(old_list, diff);
   if (whole.ok) {
-    const std::string list = whole.List();
-    if (list.size() != whole.Size() || list.empty() || list.back() != '\x1a') std::abort();
+    std::string list;
+    for (std::string_view part : whole.parts) list.append(part);
+    if (list.empty() || list.back() != '\x1a') std::abort();
     std::string error;
     if (MeantAsNodediff(diff) && !CheckNodediffForm(diff, &error)) std::abort();
   }
   // The other readings of a diff never read past it.
   (void)NodediffBaseLine(diff);
   (void)NodediffTargetLine(diff);
-  (void)LooksLikeNodediff(diff);
   return 0;
 }

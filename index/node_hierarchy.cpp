@@ -45,11 +45,6 @@ CoordinatorLines::CoordinatorLines(const std::vector<NodeEntry>& entries) {
   }
 }
 
-NodeHierarchy CoordinatorLines::Above(uint32_t offLine) const {
-  uint64_t from = 0, until = 0;
-  return Above(offLine, &from, &until);
-}
-
 NodeHierarchy CoordinatorLines::Above(uint32_t offLine, uint64_t* pFrom, uint64_t* pUntil) const {
   auto it = std::upper_bound(lines_.begin(), lines_.end(), offLine,
                              [](uint32_t off, const Line& l) { return off < l.offLine; });

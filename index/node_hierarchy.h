@@ -28,9 +28,8 @@ class CoordinatorLines {
   // Region, Host or Hub line counts as above itself: a Region line is in
   // its region, a Hub in its hub). A Zone line ends the region and the
   // host above it, a Region line the host, any of them the hub.
-  NodeHierarchy Above(uint32_t offLine) const;
-  // The same, and the offsets [*pFrom, *pUntil) of every line with that
-  // answer: the lines up to the next coordinator line.
+  // *pFrom and *pUntil are set to the offsets [*pFrom, *pUntil) of every
+  // line with that answer: the lines up to the next coordinator line.
   NodeHierarchy Above(uint32_t offLine, uint64_t* pFrom, uint64_t* pUntil) const;
 
  private:

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "index/internet_host.h"
 #include "lookup/export_writers.h"
 
@@ -27,25 +25,6 @@ bool IsExportHost(std::string_view host) {
   }
   if (!host.empty() && host.back() == '.') return false;
   return IsPlainIpv4(host) || IsHostName(host);
-}
-
-std::string MessageText(std::string_view text, size_t maxChars) {
-  std::string out;
-  for (const char ch : text) {
-    if (out.size() >= maxChars) {
-      out += "...";
-      break;
-    }
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F || ch == '\\') {
-      char sz[8];
-      std::snprintf(sz, sizeof sz, "\\x%02X", b);
-      out += sz;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
 }
 
 std::string BinkpHosts(size_t count) {

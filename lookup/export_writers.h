@@ -24,9 +24,6 @@ constexpr size_t kMaxExportLine = 1023;
 // IPv6 literal (without brackets).
 bool IsExportHost(std::string_view host);
 
-// The text for a message: control characters as \xHH, cut to maxChars.
-std::string MessageText(std::string_view text, size_t maxChars = 80);
-
 // "1 binkp host", "3 binkp hosts".
 std::string BinkpHosts(size_t count);
 

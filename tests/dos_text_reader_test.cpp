@@ -3,6 +3,7 @@
 // buffers of many sizes, so that line ends that straddle two reads are met.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ FILE* TempFileWith(const std::string& content) {
   return f;
 }
 
+// What a caller that keeps lines keeps of the last one: its body, and its
+// line feed when the whole line fits in the keep limit.
+std::string KeptText(const DosTextReader& reader) {
+  std::string text(reader.Body());
+  const uint64_t cchKept = std::min<uint64_t>(reader.PhysicalLength(), DosTextReader::KeepLimit());
+  if (reader.EndsWithLineFeed() && text.size() < cchKept) text += '\n';
+  return text;
+}
+
 ReadAll ReadLines(const std::string& content, size_t cbBuffer) {
   ReadAll all;
   FILE* f = TempFileWith(content);
@@ -52,8 +62,7 @@ ReadAll ReadLines(const std::string& content, size_t cbBuffer) {
   }
   DosTextReader reader(f, cbBuffer);
   while (reader.ReadLine()) {
-    EXPECT_EQ(reader.Text()[reader.KeptLength()], '\0');
-    all.lines.push_back({std::string(reader.Text(), reader.KeptLength()), reader.PhysicalLength(),
+    all.lines.push_back({KeptText(reader), reader.PhysicalLength(),
                          reader.EndsWithLineFeed(), reader.LineOffset()});
     if (all.lines.size() > content.size() + 1) break;  // never loop for ever
   }

@@ -348,7 +348,8 @@ TEST(NodeHierarchy, TheLinesAboveAnEntry) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.offLine);
-    const NodeHierarchy h = lines.Above(row.offLine);
+    uint64_t from = 0, until = 0;
+    const NodeHierarchy h = lines.Above(row.offLine, &from, &until);
     EXPECT_EQ(h.region, row.region);
     EXPECT_EQ(h.hasHub, row.hasHub);
     EXPECT_EQ(h.hub.node, row.hubNode);

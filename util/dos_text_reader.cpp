@@ -41,7 +41,6 @@ bool DosTextReader::ReadLineAcross() {
   hasLineFeed_ = false;
   body_ = nullptr;
   cchBody_ = 0;
-  text_.clear();
   cbSpill_ = 0;
   bool fSpilled = false;
   bool fLastWasCR = false;
@@ -90,15 +89,3 @@ bool DosTextReader::ReadLineAcross() {
   return physical_ > 0 || hasLineFeed_;
 }
 
-size_t DosTextReader::KeptLength() const {
-  return physical_ < KeepLimit() ? static_cast<size_t>(physical_) : KeepLimit();
-}
-
-const char* DosTextReader::Text() const {
-  if (text_.empty()) {
-    text_.assign(body_, body_ + cchBody_);
-    if (hasLineFeed_ && text_.size() < KeptLength()) text_.push_back('\n');
-    text_.push_back('\0');
-  }
-  return text_.data();
-}

@@ -33,7 +33,6 @@ class DosTextReader {
         cchBody_ = cch < KeepLimit() ? cch : KeepLimit();
         physical_ = cch + 1;
         hasLineFeed_ = true;
-        text_.clear();
         pos_ += n + 1;
         offset_ += n + 1;
         return true;
@@ -45,9 +44,6 @@ class DosTextReader {
   // The last line's translated text without its line feed, at most
   // KeepLimit() characters (the rest of a longer line has been read and dropped).
   std::string_view Body() const { return std::string_view(body_, cchBody_); }
-  // The kept text with its line feed (when it fits in KeepLimit()), NUL-terminated.
-  const char* Text() const;
-  size_t KeptLength() const;
   // Characters of the last line after translation, its line feed included.
   uint64_t PhysicalLength() const { return physical_; }
   bool EndsWithLineFeed() const { return hasLineFeed_; }
@@ -82,7 +78,6 @@ class DosTextReader {
   size_t cbSpill_ = 0;
   const char* body_ = nullptr;
   size_t cchBody_ = 0;
-  mutable std::vector<char> text_;
   uint64_t physical_ = 0;
   bool hasLineFeed_ = false;
   uint64_t lineOffset_ = 0;

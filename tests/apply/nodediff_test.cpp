@@ -11,18 +11,25 @@ namespace {
 const std::string kOld = ";A old header\r\none\r\ntwo\r\nthree\r\n\x1a";
 const std::string kDiffHead = ";A old header\r\n";
 
+// The new list: its parts joined.
+std::string ListOf(const NodediffResult& result) {
+  std::string list;
+  for (std::string_view part : result.parts) list.append(part);
+  return list;
+}
+
 TEST(NodediffTest, AppliesCommandsAndWritesCrLfWithCtrlZ) {
   const std::string diff = kDiffHead + "D1\r\nA2\r\n;A new header\r\nzero\r\nC1\r\nD1\r\nC1\r\n";  // the result points into it
   NodediffResult result = ApplyNodediff(kOld, diff);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.List(), ";A new header\r\nzero\r\none\r\nthree\r\n\x1a");
+  EXPECT_EQ(ListOf(result), ";A new header\r\nzero\r\none\r\nthree\r\n\x1a");
 }
 
 TEST(NodediffTest, ReadsAnOldListWithLfLineEndsAndWithoutCtrlZ) {
   const std::string diff = kDiffHead + "D1\r\nA1\r\n;A new\r\nC2\r\n";  // the result points into it
   NodediffResult result = ApplyNodediff(";A old header\none\ntwo", diff);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.List(), ";A new\r\none\r\ntwo\r\n\x1a");
+  EXPECT_EQ(ListOf(result), ";A new\r\none\r\ntwo\r\n\x1a");
 }
 
 TEST(NodediffTest, AManyLinedListWithLfLineEndsGrowsByItsCrs) {
@@ -36,14 +43,14 @@ TEST(NodediffTest, AManyLinedListWithLfLineEndsGrowsByItsCrs) {
   const std::string diff = kDiffHead + "D1\r\nA1\r\n;A new\r\nC100000\r\n";  // the result points into it
   NodediffResult result = ApplyNodediff(old_list, diff);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_TRUE(result.List() == expected + "\x1a");
+  EXPECT_TRUE(ListOf(result) == expected + "\x1a");
 }
 
 TEST(NodediffTest, CtrlZAndTrailingEmptyLinesEndTheDiff) {
   const std::string diff = kDiffHead + "C4\r\n\r\n\x1a" "D9\r\n";  // the result points into it
   NodediffResult result = ApplyNodediff(kOld, diff);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.List(), kOld);
+  EXPECT_EQ(ListOf(result), kOld);
 }
 
 struct BrokenCase {
@@ -76,10 +83,7 @@ TEST(NodediffTest, RefusesDiffsThatDoNotFit) {
   EXPECT_FALSE(other.ok);
 }
 
-TEST(NodediffTest, RecognisesDiffsAndTheirTargetLine) {
-  EXPECT_TRUE(LooksLikeNodediff(kDiffHead + "D1\r\nA1\r\n;A new\r\nC3\r\n"));
-  EXPECT_FALSE(LooksLikeNodediff(kOld));
-  EXPECT_FALSE(LooksLikeNodediff("D1\r\n"));
+TEST(NodediffTest, ReadsTheBaseAndTargetLines) {
   EXPECT_EQ(NodediffBaseLine(kDiffHead + "C4\r\n"), ";A old header");
   EXPECT_EQ(NodediffTargetLine(kDiffHead + "D1\r\nA1\r\n;A new\r\nC3\r\n"), ";A new");
   EXPECT_EQ(NodediffTargetLine(kDiffHead + "C4\r\n"), "");
