@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -66,4 +67,9 @@ bool WriteFile(const std::string& path, const std::string& text) {
   if (pfile == nullptr) return false;
   const bool fOk = std::fwrite(text.data(), 1, text.size(), pfile) == text.size();
   return std::fclose(pfile) == 0 && fOk;
+}
+
+Timing Summary(std::vector<double> t) {
+  std::sort(t.begin(), t.end());
+  return Timing{t[t.size() / 2], t.front(), t.back()};
 }

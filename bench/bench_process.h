@@ -1,5 +1,6 @@
-// What the look-up and reaching-nodes benchmarks share: their common
-// arguments, a program timed as a whole process, and a file written whole.
+// What the look-up, reaching-nodes and web page benchmarks share: their
+// common arguments, a program timed as a whole process, the median and spread
+// of its runs, and a file written whole.
 #pragma once
 
 #include <string>
@@ -23,5 +24,12 @@ double TimeChild(const std::vector<std::string>& args, const std::string& dir, i
 
 // The same, negative unless the program ended with exit code 0.
 double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir);
+
+// The median (the upper one of an even count), the lowest and the highest
+// of a set of run times; at least one.
+struct Timing {
+  double median = 0, low = 0, high = 0;
+};
+Timing Summary(std::vector<double> t);
 
 bool WriteFile(const std::string& path, const std::string& text);

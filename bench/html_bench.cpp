@@ -28,15 +28,6 @@ constexpr double k1996SearchMs = 100;
 constexpr double k1996MaxBytes = 8.0 * 1024 * 1024;
 constexpr uint32_t kBigEntries = 200000;
 
-struct Timing {
-  double median = 0, low = 0, high = 0;
-};
-
-Timing Summary(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return Timing{t[t.size() / 2], t.front(), t.back()};
-}
-
 std::string ChromiumPath() {
   if (const char* psz = std::getenv("ZEDUZUV_CHROMIUM"); psz != nullptr && *psz != '\0') return psz;
   for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {

@@ -145,16 +145,14 @@ int main(int argc, char** argv) {
   zdz_close(idx);
   const double addressRate = cAddressLookups / addressSeconds;
   const double nameRate = cNameLookups / nameSeconds;
-  std::sort(lookupTimes.begin(), lookupTimes.end());
-  std::sort(catTimes.begin(), catTimes.end());
-  const double lookupMedian = lookupTimes[lookupTimes.size() / 2], catMedian = catTimes[catTimes.size() / 2];
-  const double processRatio = lookupMedian / catMedian;
+  const Timing lookupTime = Summary(lookupTimes), catTime = Summary(catTimes);
+  const double processRatio = lookupTime.median / catTime.median;
 
   std::printf("\nLook-ups on the index of %s (%zu entries)\n\n", list.c_str(), cEntries);
   std::printf("zeduzuv-lookup %s process  %7.2f ms (%.2f-%.2f)   cat of a one-line file %7.2f ms (%.2f-%.2f)   "
               "ratio %.2fx  (median of %d)\n",
-              kQuery, lookupMedian * 1e3, lookupTimes.front() * 1e3, lookupTimes.back() * 1e3, catMedian * 1e3,
-              catTimes.front() * 1e3, catTimes.back() * 1e3, processRatio, cRuns);
+              kQuery, lookupTime.median * 1e3, lookupTime.low * 1e3, lookupTime.high * 1e3, catTime.median * 1e3,
+              catTime.low * 1e3, catTime.high * 1e3, processRatio, cRuns);
   std::printf("address look-ups in process  %10.0f /s  (%zu found of %zu)\n", addressRate, cAddressFound,
               cAddressLookups);
   std::printf("name look-ups in process     %10.0f /s  (%zu found of %zu)\n", nameRate, cNameFound, cNameLookups);

@@ -27,15 +27,6 @@ constexpr double kTargetExportRatio = 2.0;
 constexpr double kTargetConnectRatio = 1.5;
 constexpr uint32_t kBigEntries = 200000;
 
-struct Timing {
-  double median = 0, low = 0, high = 0;
-};
-
-Timing Summary(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return Timing{t[t.size() / 2], t.front(), t.back()};
-}
-
 // The program against the reference, interleaved; false when either failed.
 bool Compare(const std::vector<std::string>& program, const std::vector<std::string>& reference,
              const std::string& dir, int cRuns, Timing* pProgram, Timing* pReference) {
