@@ -139,16 +139,16 @@ int Argument(zdz_index* idx, const std::string& text) {
   return ZDZ_E_ARGUMENT;
 }
 
-zdz_entry EntryOf(const IndexedNode& n, size_t iDesc, bool fBoss) {
+zdz_entry EntryOf(const NodeEntry& n, size_t iDesc, bool fBoss) {
   zdz_entry e{};
-  e.zone = n.entry.addr.zone;
-  e.net = n.entry.addr.net;
-  e.node = n.entry.addr.node;
-  e.point = n.entry.addr.point;
-  e.type = n.entry.bType;
+  e.zone = n.addr.zone;
+  e.net = n.addr.net;
+  e.node = n.addr.node;
+  e.point = n.addr.point;
+  e.type = n.bType;
   e.is_boss = fBoss ? 1 : 0;
   e.file = static_cast<unsigned>(iDesc);
-  e.line_offset = n.entry.offLine;
+  e.line_offset = n.offLine;
   return e;
 }
 
@@ -180,7 +180,7 @@ int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<z
   std::vector<PatternMatch> matches;
   if (!FindPattern(idx->reader, pat, &matches, &idx->found)) return ReaderFailure(idx);
   ReserveAtOnce(pOut, pOut->size() + matches.size());
-  for (const PatternMatch& m : matches) pOut->push_back(EntryOf(IndexedNode{m.entry, 0}, m.iDesc, fBoss));
+  for (const PatternMatch& m : matches) pOut->push_back(EntryOf(m.entry, m.iDesc, fBoss));
   return ZDZ_OK;
 }
 
@@ -337,7 +337,7 @@ int zdz_find_name(zdz_index* idx, const char* name, zdz_matches** out) {
     r.ClearError();
     const std::vector<IndexedNode> found = r.FindByName(k, name, true);
     if (r.Fault() != ReaderFault::None) return ReaderFailure(idx);
-    for (const IndexedNode& n : found) entries.push_back(EntryOf(n, k, false));
+    for (const IndexedNode& n : found) entries.push_back(EntryOf(n.entry, k, false));
   }
   return Deliver(idx, std::move(entries), out);
 }
@@ -356,11 +356,10 @@ int zdz_search_name(zdz_index* idx, const char* text, zdz_matches** out) {
   for (size_t k = 0; k < r.Descriptors().size(); ++k) {
     const std::vector<NodeEntry>* all = r.Entries(k);
     if (all == nullptr) return ReaderFailure(idx);
-    for (size_t j = 0; j < all->size(); ++j) {
-      const NodeEntry& e = (*all)[j];
+    for (const NodeEntry& e : *all) {
       if (!r.ReadLine(k, e.offLine, &line)) return ReaderFailure(idx);
       if (!NameHasWordPrefix(SysopNameOfLine(line), want)) continue;
-      entries.push_back(EntryOf(IndexedNode{e, static_cast<uint32_t>(NODE_ENTRY_SIZE * j)}, k, false));
+      entries.push_back(EntryOf(e, k, false));
     }
   }
   return Deliver(idx, std::move(entries), out);
