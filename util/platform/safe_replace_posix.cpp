@@ -194,10 +194,11 @@ bool SafeReplacement::Commit(ReplaceCheck* pCheck, std::string* pError) {
   const int fd = static_cast<int>(handle_);
   bool fOk = false;
   bool fReadError = false;
+  StartWriteBack(fd);
   struct stat st {};
   if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != cbWritten_) {
     *pError = "the file written, " + temp_ + ", does not have the " + std::to_string(cbWritten_) + " bytes written";
-  } else if (StartWriteBack(fd), pCheck != nullptr && !CheckWritten(fd, static_cast<size_t>(cbWritten_), pCheck, pError, &fReadError)) {
+  } else if (pCheck != nullptr && !CheckWritten(fd, static_cast<size_t>(cbWritten_), pCheck, pError, &fReadError)) {
     // *pError is set by the check, which reads what the file holds.
     if (fReadError) *pError = Describe("can't read back", temp_);
   } else {
