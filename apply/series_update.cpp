@@ -127,14 +127,20 @@ class ListCrcCheck : public ReplaceCheck {
   explicit ListCrcCheck(int crc) : crc_(crc) {}
   void Read(std::string_view part) override { reader_.Read(part); }
   bool Passes(std::string* pError) override {
-    if (reader_.Crc() == crc_) return true;
+    mismatched_ = reader_.Crc() != crc_;
+    if (!mismatched_) return true;
     *pError = "CRC mismatch: the new first line says " + CrcText(crc_) + ", the list gives " + CrcText(reader_.Crc());
     return false;
   }
 
+  // The file was written and read back whole, and its CRC is not the one its
+  // first line states.
+  bool Mismatched() const { return mismatched_; }
+
  private:
   int crc_;
   NodelistBodyCrcReader reader_;
+  bool mismatched_ = false;
 };
 
 std::string NameOf(const std::string& path) {
@@ -356,7 +362,7 @@ void SeriesUpdate::ReadSource(size_t index) {
 // when it cannot be read or is no longer what it was (its first line, or
 // the diff's base line, differs).
 bool SeriesUpdate::LoadText(size_t index, size_t ordinal, const std::string& label, std::string_view first_line,
-                            bool diff, std::string* text) {
+                            std::string* text) {
   SourceFile& source = sources_[index];
   std::string content, error;
   text->clear();
@@ -376,7 +382,7 @@ bool SeriesUpdate::LoadText(size_t index, size_t ordinal, const std::string& lab
         });
     if (!found) report_.Error(label + " can't be read again: " + (archive.error.empty() ? "it is gone" : archive.error));
   }
-  if (found && (diff ? NodediffBaseLine(*text) : FirstLine(*text)) != first_line) {
+  if (found && FirstLine(*text) != first_line) {
     report_.Error(label + " changed while this run read it");
     found = false;
   }
@@ -478,7 +484,7 @@ void SeriesUpdate::TakeArchivedLists() {
       continue;
     }
     std::string content;
-    if (!LoadText(list.source, list.ordinal, list.label, list.first_line, false, &content)) continue;
+    if (!LoadText(list.source, list.ordinal, list.label, list.first_line, &content)) continue;
     if (!WriteList(path, {content}, list.first_line, list.label)) {
       source.failed = true;
       if (source.bad.empty()) source.bad = "its list does not check";
@@ -521,7 +527,7 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
     return false;
   };
   std::string diff_text;
-  if (!LoadText(diff.source, diff.ordinal, diff.label, diff.base_line, true, &diff_text)) return false;
+  if (!LoadText(diff.source, diff.ordinal, diff.label, diff.base_line, &diff_text)) return false;
   // The old list's room is taken in one step and not zero-filled first.
   PageBuffer old_list;
   std::string error;
@@ -540,7 +546,7 @@ bool SeriesUpdate::ApplyDiff(const SeriesList& current, const DiffItem& diff) {
   ListCrcCheck check(header.crc);
   if (!ReplaceFileSafely(path.c_str(), result.parts, &check, &error)) {
     // What was written is read back: a CRC that does not match is the diff's.
-    if (error.find("CRC mismatch") != std::string::npos) return bad(what + ": " + error);
+    if (check.Mismatched()) return bad(what + ": " + error);
     report_.Error(what + ": " + error + "; nothing written");
     sources_[diff.source].failed = true;
     return false;

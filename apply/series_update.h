@@ -56,7 +56,7 @@ class SeriesUpdate {
   void ReadSource(size_t index);
   void TakeText(size_t index, const std::string& label, const std::string& name, std::string_view content,
                 size_t ordinal, bool named);
-  bool LoadText(size_t index, size_t ordinal, const std::string& label, std::string_view first_line, bool diff,
+  bool LoadText(size_t index, size_t ordinal, const std::string& label, std::string_view first_line,
                 std::string* text);
   void Bad(size_t index, const std::string& message);
   void ReportUnreported(size_t index);
