@@ -191,11 +191,6 @@ int ReadApplyOptions(int argc, char** argv, ApplyOptions* options) {
   return -1;
 }
 
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of(kPathSeparators);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // One run at a time per series folder: the folders' locks, taken in the
 // order of their paths, waited for up to wait_seconds. False, reported,
 // when another run still holds one then. A folder this user may not write
@@ -252,17 +247,17 @@ bool LockSeriesFolders(const std::vector<std::string>& series, int wait_seconds,
 // After --compile: the index must be built from the list that this run
 // made current in each series it made one of. Says which lists the index is
 // compiled from; false, reported, when it holds another list of a series.
+// *index_lists: the lists the index holds.
 bool CheckIndexLists(const std::vector<std::unique_ptr<SeriesUpdate>>& updates, const std::string& index_path,
-                     const CompileResult& compiled, Report* report) {
-  std::vector<std::string> index_lists;
+                     const CompileResult& compiled, Report* report, std::vector<std::string>* index_lists) {
   std::string error;
-  if (!ListsOfIndex(index_path, &index_lists, &error)) {
+  if (!ListsOfIndex(index_path, index_lists, &error)) {
     report->Error(error + "; which lists it is compiled from is not known");
     return false;
   }
   if (compiled.compiled) {
     std::string from;
-    for (const std::string& list : index_lists) from += (from.empty() ? " from " : ", ") + NameOf(list);
+    for (const std::string& list : *index_lists) from += (from.empty() ? " from " : ", ") + NameOf(list);
     report->Event("index compiled: " + index_path + (compiled.total.empty() ? "" : " (" + compiled.total + " nodes)") +
                   from);
   } else {
@@ -274,7 +269,7 @@ bool CheckIndexLists(const std::vector<std::unique_ptr<SeriesUpdate>>& updates, 
     if (!update->MadeNew() || current == nullptr) continue;
     std::string other;
     bool found = false;
-    for (const std::string& used : index_lists) {
+    for (const std::string& used : *index_lists) {
       std::error_code ec;
       if (std::filesystem::equivalent(used, current->path, ec)) {
         found = true;
@@ -377,18 +372,20 @@ int RunApplyOptions(const ApplyOptions& options, const char* pszArgv0) {
   ReportLeftAlone(sources, updates, &report);
 
   CompileResult compiled;
+  std::vector<std::string> index_lists;  // read once the compile is checked
   if (options.compile) {
     compiled = RunCompiler(ProgramDirectory(pszArgv0), config.file, &report);
-    if (compiled.ok && !CheckIndexLists(updates, config.indexPath, compiled, &report)) compiled.ok = false;
+    if (compiled.ok && !CheckIndexLists(updates, config.indexPath, compiled, &report, &index_lists)) {
+      compiled.ok = false;
+    }
   }
 
   // Old lists go only once the index no longer needs them: without
   // --compile the index is the old one, and a failed compile leaves it so.
   if (options.keep > 0 && made_new) {
-    std::vector<std::string> index_lists;
     if (options.compile && !compiled.ok) {
       report.Warning("no list is removed: the index was not rebuilt");
-    } else if (!ListsOfIndex(config.indexPath, &index_lists, &error)) {
+    } else if (!options.compile && !ListsOfIndex(config.indexPath, &index_lists, &error)) {
       report.Warning(error + "; no list is removed");
     } else {
       for (auto& update : updates) update->KeepNewest(index_lists);

@@ -7,7 +7,7 @@
 // (version 3) gives them.
 #pragma once
 
-#if __has_include(<archive.h>) && !defined(ZEDUZUV_OWN_ARCHIVE_DECLARATIONS)
+#if __has_include(<archive.h>)
 #include <archive.h>
 #include <archive_entry.h>
 using la_mode_type = decltype(::archive_entry_filetype(static_cast<struct archive_entry*>(nullptr)));
@@ -20,13 +20,9 @@ extern "C" {
 struct archive;
 struct archive_entry;
 }
-#if defined(_WIN32) && !defined(__CYGWIN__)
+// Only Windows builds without the headers (POSIX links the library).
 typedef int64_t la_ssize_t;
 typedef unsigned short la_mode_type;  // libarchive's mode_t there
-#else
-typedef long la_ssize_t;
-typedef unsigned int la_mode_type;
-#endif
 constexpr int ARCHIVE_EOF = 1;
 constexpr int ARCHIVE_OK = 0;
 constexpr int ARCHIVE_WARN = -20;

@@ -3,12 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
-bool FileContentReader::Open(const std::string& path, uint64_t max_bytes, std::string* error) {
-  path_ = path;
-  size_ = done_ = 0;
-  complete_ = false;
+#include "util/platform/random_access_file.h"
+
+namespace {
+
+// Reads the whole file into a buffer of the type given: a std::string or a
+// PageBuffer, each with data() and a way to set its size. The file is read
+// up to the size it had when it was opened: one that grows meanwhile up to
+// that size, one that shrinks up to its end.
+template <typename Buffer, typename Resize>
+bool ReadInto(const std::string& path, uint64_t max_bytes, Buffer* content, Resize resize, std::string* error) {
+  resize(content, 0);
+  RandomAccessFile file;
   uint64_t size = 0;
-  if (!file_.Open(path.c_str()) || !file_.Size(&size)) {
+  if (!file.Open(path.c_str()) || !file.Size(&size)) {
     *error = "can't open " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -16,50 +24,22 @@ bool FileContentReader::Open(const std::string& path, uint64_t max_bytes, std::s
     *error = path + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";
     return false;
   }
-  size_ = static_cast<size_t>(size);
-  complete_ = size_ == 0;
-  return true;
-}
-
-bool FileContentReader::ReadMore(char* dest, size_t cb, std::string* error) {
-  if (cb > size_ - done_) cb = size_ - done_;
-  while (cb > 0) {
-    long long got = file_.ReadAt(done_, dest + done_, cb);
-    if (got < 0) {
-      *error = "can't read " + path_ + ": " + std::strerror(errno);
-      return false;
-    }
-    if (got == 0) {
-      complete_ = true;
-      return true;
-    }
-    done_ += static_cast<size_t>(got);
-    cb -= static_cast<size_t>(got);
-  }
-  if (done_ == size_) complete_ = true;
-  return true;
-}
-
-namespace {
-
-// Reads the whole file into a buffer of the type given: a std::string or a
-// PageBuffer, each with data() and a way to set its size.
-template <typename Buffer, typename Resize>
-bool ReadInto(const std::string& path, uint64_t max_bytes, Buffer* content, Resize resize, std::string* error) {
-  resize(content, 0);
-  FileContentReader reader;
-  if (!reader.Open(path, max_bytes, error)) return false;
-  if (!resize(content, reader.Size())) {
+  if (!resize(content, static_cast<size_t>(size))) {
     *error = "not enough memory to read " + path;
     return false;
   }
-  while (!reader.Complete()) {
-    if (!reader.ReadMore(content->data(), reader.Size(), error)) {
+  size_t done = 0;
+  while (done < size) {
+    const long long got = file.ReadAt(done, content->data() + done, static_cast<size_t>(size) - done);
+    if (got < 0) {
+      *error = "can't read " + path + ": " + std::strerror(errno);
       resize(content, 0);
       return false;
     }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
   }
-  resize(content, reader.Done());
+  resize(content, done);
   return true;
 }
 

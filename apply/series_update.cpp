@@ -143,11 +143,6 @@ class ListCrcCheck : public ReplaceCheck {
   bool mismatched_ = false;
 };
 
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of(kPathSeparators);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The header of a first line; a line far longer than any nodelist's first
 // line (a file of one long line) has none, and is not searched for one.
 NodelistHeader HeaderOf(std::string_view first_line) {
