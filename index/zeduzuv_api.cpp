@@ -219,6 +219,19 @@ int EntryForReach(zdz_index* idx, const zdz_entry* entry, NodeEntry* pOut) {
   return ZDZ_OK;
 }
 
+// Runs the work of one call. Memory that cannot be had anywhere in it ends
+// the call with ZDZ_E_MEMORY and "out of memory", as the header promises:
+// no exception leaves the library.
+template <typename Work>
+int Guarded(zdz_index* idx, Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    if (idx != nullptr) idx->error = "out of memory";  // short enough to need no memory
+    return ZDZ_E_MEMORY;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -228,21 +241,25 @@ int zdz_open(const char* path, unsigned retries, zdz_index** out) {
   *out = new (std::nothrow) zdz_index;
   if (*out == nullptr) return ZDZ_E_MEMORY;
   zdz_index* idx = *out;
-  if (path == nullptr || path[0] == '\0') return Argument(idx, "no index path given");
-  idx->path = path;
-  idx->retries = retries;
-  CallScope scope(idx);
-  return Acquire(idx);
+  return Guarded(idx, [&]() -> int {
+    if (path == nullptr || path[0] == '\0') return Argument(idx, "no index path given");
+    idx->path = path;
+    idx->retries = retries;
+    CallScope scope(idx);
+    return Acquire(idx);
+  });
 }
 
 void zdz_close(zdz_index* idx) { delete idx; }
 
 int zdz_hold(zdz_index* idx) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
-  ++idx->holds;
-  idx->error.clear();
-  return ZDZ_OK;
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+    ++idx->holds;
+    idx->error.clear();
+    return ZDZ_OK;
+  });
 }
 
 int zdz_release(zdz_index* idx) {
@@ -291,78 +308,86 @@ int zdz_parse_address(const char* text, zdz_address* out) {
 }
 
 int zdz_find(zdz_index* idx, const zdz_address* pattern, int flags, zdz_matches** out) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (out == nullptr) return Argument(idx, "no place for the matches given");
-  *out = nullptr;
-  if (pattern == nullptr) return Argument(idx, "no address pattern given");
-  AddressPattern pat;
-  pat.zone = pattern->zone;
-  pat.net = pattern->net;
-  pat.node = pattern->node;
-  pat.point = pattern->point;
-  if (!IsValidAddressPattern(pat)) return Argument(idx, "malformed address pattern");
-  CallScope scope(idx);
-  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
-  std::vector<zdz_entry> entries;
-  if (const int rc = Collect(idx, pat, false, &entries); rc != ZDZ_OK) return rc;
-  // An unlisted point: its boss node.
-  if (entries.empty() && (flags & ZDZ_FIND_BOSS) != 0 && IsSingleAddress(pat) && pat.point != 0) {
-    pat.point = 0;
-    if (const int rc = Collect(idx, pat, true, &entries); rc != ZDZ_OK) return rc;
-  }
-  return Deliver(idx, std::move(entries), out);
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (out == nullptr) return Argument(idx, "no place for the matches given");
+    *out = nullptr;
+    if (pattern == nullptr) return Argument(idx, "no address pattern given");
+    AddressPattern pat;
+    pat.zone = pattern->zone;
+    pat.net = pattern->net;
+    pat.node = pattern->node;
+    pat.point = pattern->point;
+    if (!IsValidAddressPattern(pat)) return Argument(idx, "malformed address pattern");
+    CallScope scope(idx);
+    if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+    std::vector<zdz_entry> entries;
+    if (const int rc = Collect(idx, pat, false, &entries); rc != ZDZ_OK) return rc;
+    // An unlisted point: its boss node.
+    if (entries.empty() && (flags & ZDZ_FIND_BOSS) != 0 && IsSingleAddress(pat) && pat.point != 0) {
+      pat.point = 0;
+      if (const int rc = Collect(idx, pat, true, &entries); rc != ZDZ_OK) return rc;
+    }
+    return Deliver(idx, std::move(entries), out);
+  });
 }
 
 int zdz_find_address(zdz_index* idx, const char* text, int flags, zdz_matches** out) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (out == nullptr) return Argument(idx, "no place for the matches given");
-  *out = nullptr;
-  zdz_address pattern;
-  if (zdz_parse_address(text, &pattern) != ZDZ_OK) {
-    return Argument(idx, std::string("malformed address: '") + (text ? text : "") + "'");
-  }
-  return zdz_find(idx, &pattern, flags, out);
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (out == nullptr) return Argument(idx, "no place for the matches given");
+    *out = nullptr;
+    zdz_address pattern;
+    if (zdz_parse_address(text, &pattern) != ZDZ_OK) {
+      return Argument(idx, std::string("malformed address: '") + (text ? text : "") + "'");
+    }
+    return zdz_find(idx, &pattern, flags, out);
+  });
 }
 
 int zdz_find_name(zdz_index* idx, const char* name, zdz_matches** out) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (out == nullptr) return Argument(idx, "no place for the matches given");
-  *out = nullptr;
-  if (name == nullptr) return Argument(idx, "no name given");
-  CallScope scope(idx);
-  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
-  IndexReader& r = idx->reader;
-  std::vector<zdz_entry> entries;
-  for (size_t k = 0; k < r.Descriptors().size(); ++k) {
-    r.ClearError();
-    const std::vector<IndexedNode> found = r.FindByName(k, name, true);
-    if (r.Fault() != ReaderFault::None) return ReaderFailure(idx);
-    for (const IndexedNode& n : found) entries.push_back(EntryOf(n.entry, k, false));
-  }
-  return Deliver(idx, std::move(entries), out);
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (out == nullptr) return Argument(idx, "no place for the matches given");
+    *out = nullptr;
+    if (name == nullptr) return Argument(idx, "no name given");
+    CallScope scope(idx);
+    if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+    IndexReader& r = idx->reader;
+    std::vector<zdz_entry> entries;
+    for (size_t k = 0; k < r.Descriptors().size(); ++k) {
+      r.ClearError();
+      const std::vector<IndexedNode> found = r.FindByName(k, name, true);
+      if (r.Fault() != ReaderFault::None) return ReaderFailure(idx);
+      for (const IndexedNode& n : found) entries.push_back(EntryOf(n.entry, k, false));
+    }
+    return Deliver(idx, std::move(entries), out);
+  });
 }
 
 int zdz_search_name(zdz_index* idx, const char* text, zdz_matches** out) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (out == nullptr) return Argument(idx, "no place for the matches given");
-  *out = nullptr;
-  if (text == nullptr || text[0] == '\0') return Argument(idx, "no search text given");
-  CallScope scope(idx);
-  if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
-  IndexReader& r = idx->reader;
-  const std::string want(text);
-  std::vector<zdz_entry> entries;
-  std::string line;
-  for (size_t k = 0; k < r.Descriptors().size(); ++k) {
-    const std::vector<NodeEntry>* all = r.Entries(k);
-    if (all == nullptr) return ReaderFailure(idx);
-    for (const NodeEntry& e : *all) {
-      if (!r.ReadLine(k, e.offLine, &line)) return ReaderFailure(idx);
-      if (!NameHasWordPrefix(SysopNameOfLine(line), want)) continue;
-      entries.push_back(EntryOf(e, k, false));
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (out == nullptr) return Argument(idx, "no place for the matches given");
+    *out = nullptr;
+    if (text == nullptr || text[0] == '\0') return Argument(idx, "no search text given");
+    CallScope scope(idx);
+    if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+    IndexReader& r = idx->reader;
+    const std::string want(text);
+    std::vector<zdz_entry> entries;
+    std::string line;
+    for (size_t k = 0; k < r.Descriptors().size(); ++k) {
+      const std::vector<NodeEntry>* all = r.Entries(k);
+      if (all == nullptr) return ReaderFailure(idx);
+      for (const NodeEntry& e : *all) {
+        if (!r.ReadLine(k, e.offLine, &line)) return ReaderFailure(idx);
+        if (!NameHasWordPrefix(SysopNameOfLine(line), want)) continue;
+        entries.push_back(EntryOf(e, k, false));
+      }
     }
-  }
-  return Deliver(idx, std::move(entries), out);
+    return Deliver(idx, std::move(entries), out);
+  });
 }
 
 size_t zdz_count(const zdz_matches* m) { return m == nullptr ? 0 : m->entries.size(); }
@@ -373,31 +398,33 @@ const zdz_entry* zdz_entry_at(const zdz_matches* m, size_t i) {
 }
 
 int zdz_read_fields(zdz_index* idx, zdz_matches* m, size_t i, zdz_fields* out) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (m == nullptr || out == nullptr) return Argument(idx, m == nullptr ? "no matches given" : "no place for the fields given");
-  if (i >= m->entries.size()) return Argument(idx, "no match " + std::to_string(i));
-  if (m->reads.empty()) m->reads.resize(m->entries.size());
-  zdz_matches::Read& read = m->reads[i];
-  if (!read.fDone) {
-    const zdz_entry& e = m->entries[i];
-    CallScope scope(idx);
-    if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
-    if (e.file >= m->descs.size() || e.file >= idx->descs.size() || !SameList(m->descs[e.file], idx->descs[e.file])) {
-      idx->error = "the index " + idx->path +
-                   " no longer lists the nodelist of this match as it was (rebuilt since the look-up, or another "
-                   "index): look it up again";
-      return ZDZ_E_OUT_OF_DATE;
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (m == nullptr || out == nullptr) return Argument(idx, m == nullptr ? "no matches given" : "no place for the fields given");
+    if (i >= m->entries.size()) return Argument(idx, "no match " + std::to_string(i));
+    if (m->reads.empty()) m->reads.resize(m->entries.size());
+    zdz_matches::Read& read = m->reads[i];
+    if (!read.fDone) {
+      const zdz_entry& e = m->entries[i];
+      CallScope scope(idx);
+      if (const int rc = Acquire(idx); rc != ZDZ_OK) return rc;
+      if (e.file >= m->descs.size() || e.file >= idx->descs.size() || !SameList(m->descs[e.file], idx->descs[e.file])) {
+        idx->error = "the index " + idx->path +
+                     " no longer lists the nodelist of this match as it was (rebuilt since the look-up, or another "
+                     "index): look it up again";
+        return ZDZ_E_OUT_OF_DATE;
+      }
+      idx->reader.ClearError();
+      if (!idx->reader.ReadLine(e.file, e.line_offset, &read.line)) return ReaderFailure(idx);
+      read.fields = SplitNodelistLine(read.line);
+      read.fDone = true;
     }
-    idx->reader.ClearError();
-    if (!idx->reader.ReadLine(e.file, e.line_offset, &read.line)) return ReaderFailure(idx);
-    read.fields = SplitNodelistLine(read.line);
-    read.fDone = true;
-  }
-  const NodelistFields& f = read.fields;
-  *out = zdz_fields{read.line.c_str(), f.keyword.c_str(), f.system.c_str(), f.location.c_str(),
-                    f.sysop.c_str(),   f.phone.c_str(),   f.speed.c_str(),  f.flags.c_str()};
-  idx->error.clear();
-  return ZDZ_OK;
+    const NodelistFields& f = read.fields;
+    *out = zdz_fields{read.line.c_str(), f.keyword.c_str(), f.system.c_str(), f.location.c_str(),
+                      f.sysop.c_str(),   f.phone.c_str(),   f.speed.c_str(),  f.flags.c_str()};
+    idx->error.clear();
+    return ZDZ_OK;
+  });
 }
 
 void zdz_free_matches(zdz_matches* m) { delete m; }
@@ -410,64 +437,66 @@ const char* zdz_type_name(unsigned type) {
 
 
 int zdz_read_reach(zdz_index* idx, const zdz_entry* entry, int flags, zdz_reach* out) {
-  if (idx == nullptr) return ZDZ_E_ARGUMENT;
-  if (entry == nullptr || out == nullptr) {
-    return Argument(idx, entry == nullptr ? "no entry given" : "no place for the reach given");
-  }
-  CallScope scope(idx);
-  NodeEntry e{};
-  if (const int rc = EntryForReach(idx, entry, &e); rc != ZDZ_OK) return rc;
-  ReachOutput& r = idx->reach;
-  if (!r.reader.Read(idx->reader, entry->file, e, (flags & ZDZ_REACH_NO_HIERARCHY) == 0, &r.decoded,
-                      (flags & ZDZ_REACH_BINKP_ONLY) != 0 ? "IBN" : "")) {
-    return ReaderFailure(idx);
-  }
-  const NodeEndpoints& d = r.decoded.reach;
-  const NodeHierarchy& h = r.decoded.hierarchy;
-  DecodeNodeOnline(d.flags, &r.online, &r.emailViews);
-  // Every text handed out is a copy: the line is released at the end of
-  // the call. A deque keeps each string where it is as more are added.
-  r.texts.clear();
-  auto keep = [&r](std::string_view text) { return r.texts.emplace_back(text).c_str(); };
-  auto flagsOf = [&keep](const std::vector<FlagView>& in, std::vector<zdz_flag>* pOut) {
-    pOut->clear();
-    for (const FlagView& f : in) pOut->push_back(zdz_flag{keep(f.name), keep(f.value)});
-  };
-  flagsOf(d.flags.flags, &r.flags);
-  flagsOf(d.flags.userFlags, &r.userFlags);
-  r.endpoints.clear();
-  for (const EndpointView& ep : d.endpoints.endpoints) {
-    r.endpoints.push_back(zdz_endpoint{ProtocolName(ep.protocol), keep(ep.host), ep.port});
-  }
-  r.email.clear();
-  for (const EmailAddress& m : r.emailViews) r.email.push_back(zdz_email{keep(m.protocol), keep(m.address)});
-  r.windows.clear();
-  for (const OnlineWindow& w : r.online.windows) r.windows.push_back(zdz_window{w.fromMinute, w.untilMinute});
+  return Guarded(idx, [&]() -> int {
+    if (idx == nullptr) return ZDZ_E_ARGUMENT;
+    if (entry == nullptr || out == nullptr) {
+      return Argument(idx, entry == nullptr ? "no entry given" : "no place for the reach given");
+    }
+    CallScope scope(idx);
+    NodeEntry e{};
+    if (const int rc = EntryForReach(idx, entry, &e); rc != ZDZ_OK) return rc;
+    ReachOutput& r = idx->reach;
+    if (!r.reader.Read(idx->reader, entry->file, e, (flags & ZDZ_REACH_NO_HIERARCHY) == 0, &r.decoded,
+                        (flags & ZDZ_REACH_BINKP_ONLY) != 0 ? "IBN" : "")) {
+      return ReaderFailure(idx);
+    }
+    const NodeEndpoints& d = r.decoded.reach;
+    const NodeHierarchy& h = r.decoded.hierarchy;
+    DecodeNodeOnline(d.flags, &r.online, &r.emailViews);
+    // Every text handed out is a copy: the line is released at the end of
+    // the call. A deque keeps each string where it is as more are added.
+    r.texts.clear();
+    auto keep = [&r](std::string_view text) { return r.texts.emplace_back(text).c_str(); };
+    auto flagsOf = [&keep](const std::vector<FlagView>& in, std::vector<zdz_flag>* pOut) {
+      pOut->clear();
+      for (const FlagView& f : in) pOut->push_back(zdz_flag{keep(f.name), keep(f.value)});
+    };
+    flagsOf(d.flags.flags, &r.flags);
+    flagsOf(d.flags.userFlags, &r.userFlags);
+    r.endpoints.clear();
+    for (const EndpointView& ep : d.endpoints.endpoints) {
+      r.endpoints.push_back(zdz_endpoint{ProtocolName(ep.protocol), keep(ep.host), ep.port});
+    }
+    r.email.clear();
+    for (const EmailAddress& m : r.emailViews) r.email.push_back(zdz_email{keep(m.protocol), keep(m.address)});
+    r.windows.clear();
+    for (const OnlineWindow& w : r.online.windows) r.windows.push_back(zdz_window{w.fromMinute, w.untilMinute});
 
-  *out = zdz_reach{};
-  out->region = h.region;
-  out->has_hub = h.hasHub ? 1 : 0;
-  out->hub_zone = h.hub.zone;
-  out->hub_net = h.hub.net;
-  out->hub_node = h.hub.node;
-  out->always_online = r.online.always ? 1 : 0;
-  out->internet_online = r.online.alwaysInternet ? 1 : 0;
-  out->mail_only = r.online.mailOnly ? 1 : 0;
-  out->listed_only = r.online.listedOnly ? 1 : 0;
-  out->mail_hour = r.online.mailHour;
-  out->file_requests = keep(r.online.fileRequests);
-  out->windows = ListOrEmpty(r.windows);
-  out->window_count = r.windows.size();
-  out->endpoints = ListOrEmpty(r.endpoints);
-  out->endpoint_count = r.endpoints.size();
-  out->email = ListOrEmpty(r.email);
-  out->email_count = r.email.size();
-  out->flags = ListOrEmpty(r.flags);
-  out->flag_count = r.flags.size();
-  out->user_flags = ListOrEmpty(r.userFlags);
-  out->user_flag_count = r.userFlags.size();
-  idx->error.clear();
-  return ZDZ_OK;
+    *out = zdz_reach{};
+    out->region = h.region;
+    out->has_hub = h.hasHub ? 1 : 0;
+    out->hub_zone = h.hub.zone;
+    out->hub_net = h.hub.net;
+    out->hub_node = h.hub.node;
+    out->always_online = r.online.always ? 1 : 0;
+    out->internet_online = r.online.alwaysInternet ? 1 : 0;
+    out->mail_only = r.online.mailOnly ? 1 : 0;
+    out->listed_only = r.online.listedOnly ? 1 : 0;
+    out->mail_hour = r.online.mailHour;
+    out->file_requests = keep(r.online.fileRequests);
+    out->windows = ListOrEmpty(r.windows);
+    out->window_count = r.windows.size();
+    out->endpoints = ListOrEmpty(r.endpoints);
+    out->endpoint_count = r.endpoints.size();
+    out->email = ListOrEmpty(r.email);
+    out->email_count = r.email.size();
+    out->flags = ListOrEmpty(r.flags);
+    out->flag_count = r.flags.size();
+    out->user_flags = ListOrEmpty(r.userFlags);
+    out->user_flag_count = r.userFlags.size();
+    idx->error.clear();
+    return ZDZ_OK;
+  });
 }
 
 }  // extern "C"

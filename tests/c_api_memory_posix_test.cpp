@@ -108,4 +108,31 @@ TEST(CApiMemory, AShortageOfMemoryIsSaidSo) {
   zdz_close(idx);
 }
 
+// A line far longer than the memory left: the call says so, the program that
+// asked goes on (no exception leaves the library).
+TEST(CApiMemory, ALineLongerThanTheMemoryLeftIsSaidSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process when an allocation fails instead of throwing; the optimised "
+                  "build runs this test";
+#endif
+  TempDir dir;
+  dir.Write("net.lst", "Host,2410,Net,Brackwater,Some_One,-Unpublished-,300,\r\n"
+                       ",1,Long,Brackwater,Some_One,-Unpublished-,300,CM," + std::string(16u << 20, 'X') + "\r\n");
+  dir.Write("ZEDUZUV.CFG", "NODEINDEX OUT.NDX\nNODELIST net.lst 2\n");
+  ASSERT_EQ(RunZeduzuv(dir, {"/F"}).exitCode, 0);
+  zdz_index* idx = nullptr;
+  ASSERT_EQ(zdz_open((dir / "OUT.NDX").c_str(), 0, &idx), ZDZ_OK) << zdz_error(idx);
+  zdz_matches* m = nullptr;
+  ASSERT_EQ(zdz_find_address(idx, "2:2410/1", 0, &m), ZDZ_OK) << zdz_error(idx);
+  ASSERT_EQ(zdz_count(m), 1u);
+  const Outcome out = InShortMemory(idx, [m](zdz_index* h) {
+    zdz_fields f;
+    return zdz_read_fields(h, m, 0, &f);
+  });
+  EXPECT_EQ(out.status, ZDZ_E_MEMORY) << out.error;
+  EXPECT_EQ(out.error.rfind("out of memory", 0), 0u) << out.error;
+  zdz_free_matches(m);
+  zdz_close(idx);
+}
+
 }  // namespace
