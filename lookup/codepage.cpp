@@ -87,3 +87,22 @@ std::string ToUtf8(const std::string& text, Codepage codepage) {
   }
   return out;
 }
+
+std::string VisibleText(const std::string& bytes, Codepage codepage) {
+  const std::string utf8 = ToUtf8(bytes, codepage);
+  std::string out;
+  out.reserve(utf8.size());
+  for (char ch : utf8) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) {
+      // U+2400 + b (U+2421 for DEL): E2 90 80+b.
+      const unsigned cp = b == 0x7F ? 0x2421 : 0x2400 + b;
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}

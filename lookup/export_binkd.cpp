@@ -5,17 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "index/node_flags.h"
+
 namespace {
 
 constexpr unsigned kBinkpPort = 24554;
-
-bool HasBinkpFlag(const std::vector<FlagView>& flags) {
-  for (const FlagView& f : flags) {
-    const std::string_view n = f.name;
-    if (n.size() == 3 && (n[0] | 0x20) == 'i' && (n[1] | 0x20) == 'b' && (n[2] | 0x20) == 'n') return true;
-  }
-  return false;
-}
 
 // The number, then the separator unless it is NUL: written from its last
 // digit back, two digits at a time.
@@ -53,7 +47,9 @@ void AppendBinkdNode(const zdz_entry& e, const NodeEndpoints& r, const std::stri
   // domain. A node without binkp gives no line.
   size_t cBinkp = 0;
   for (const EndpointView& ep : r.endpoints.endpoints) cBinkp += ep.protocol == InternetProtocol::Binkp ? 1 : 0;
-  if (cBinkp == 0 && !HasBinkpFlag(r.flags.flags) && !HasBinkpFlag(r.flags.userFlags)) return;
+  if (cBinkp == 0 && FindFlag(r.flags.flags, "IBN") == nullptr && FindFlag(r.flags.userFlags, "IBN") == nullptr) {
+    return;
+  }
 
   // The line is written into a buffer on the stack that holds the longest
   // line allowed: "node ", the address, '@', the domain (at most 64

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "index/internet_endpoints.h"
 #include "support/char_tables.h"
+#include "util/net_addr.h"
 
 namespace {
 
@@ -49,11 +51,9 @@ void DnsZoneWriter::AppendHead(std::string* pOut) const {
 
 void DnsZoneWriter::AppendNode(const zdz_entry& e, const NodeEndpoints& r, std::string* pOut,
                                std::vector<std::string>* pWarnings) {
-  std::string name;
-  if (e.point != 0) Append(&name, {"p", std::to_string(e.point), "."});
-  Append(&name, {"f", std::to_string(e.node), ".n", std::to_string(e.net), ".z", std::to_string(e.zone)});
-  std::string fullName = name;
-  Append(&fullName, {".", root_});
+  const std::string fullName = DnsNodeName(NetAddr{e.zone, e.net, e.node, e.point}, root_);
+  // The name as the zone's records write it: without "." and the root.
+  const std::string name = fullName.substr(0, fullName.size() - root_.size() - 1);
   // The binkp endpoints, but the node's own name in this tree (a root
   // domain the nodelist gives may be this one).
   std::vector<const EndpointView*> binkp;

@@ -16,11 +16,14 @@ namespace {
 constexpr unsigned kKinds[] = {ZDZ_TYPE_ZONE, ZDZ_TYPE_REGION, ZDZ_TYPE_HOST, ZDZ_TYPE_HUB, ZDZ_TYPE_NODE,
                                ZDZ_TYPE_PVT,  ZDZ_TYPE_HOLD,   ZDZ_TYPE_DOWN, ZDZ_TYPE_POINT};
 
+// The place of type in kKinds; a type byte of no kind counts as a node.
 unsigned KindIndex(uint8_t type) {
+  unsigned node = 0;
   for (unsigned i = 0; i < std::size(kKinds); ++i) {
     if (kKinds[i] == type) return i;
+    if (kKinds[i] == ZDZ_TYPE_NODE) node = i;
   }
-  return ZDZ_TYPE_NODE;
+  return node;
 }
 
 bool Reachable(const ListedEntry& e) {

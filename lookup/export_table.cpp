@@ -1,30 +1,14 @@
 #include "lookup/export_writers.h"
 
-namespace {
+#include "lookup/codepage.h"
 
-// A control character as the Unicode picture of it (U+2400 to U+241F, DEL
-// U+2421): a row is one line, and no reader of it is sent a control code.
-std::string WithoutControls(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b != 0x7F) {
-      out += ch;
-      continue;
-    }
-    const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
-    out += static_cast<char>(0xE0 | (picture >> 12));
-    out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (picture & 0x3F));
-  }
-  return out;
-}
+namespace {
 
 // RFC 4180: a field with a comma, a quote or a line end is quoted, its
 // quotes doubled.
 void AppendCsvField(const std::string& text, Codepage codepage, bool fFirst, std::string* pOut) {
   if (!fFirst) *pOut += ',';
-  const std::string utf8 = WithoutControls(ToUtf8(text, codepage));
+  const std::string utf8 = VisibleText(text, codepage);
   if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
     *pOut += utf8;
     return;

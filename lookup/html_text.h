@@ -7,11 +7,6 @@
 
 #include "lookup/codepage.h"
 
-// The bytes of a nodelist as UTF-8 (codepage), each control character
-// (below 0x20, and 0x7F) as its picture (U+2400 and on): a line can hold
-// none that breaks the page or its line structure.
-std::string VisibleText(const std::string& bytes, Codepage codepage);
-
 // UTF-8 text escaped for HTML text and attribute values: & < > " '.
 std::string HtmlEscape(const std::string& utf8);
 

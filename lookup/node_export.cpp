@@ -174,31 +174,21 @@ bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const 
         fOk = false;
         break;
       }
-      switch (options.kind) {
-        case ExportKind::Binkd:
-        case ExportKind::Dns:
-        case ExportKind::Html:
-        case ExportKind::Changes: break;
-        case ExportKind::Json:
-        case ExportKind::Csv: {
-          // The decoded data first: reading the fields does not touch it.
-          const ReachView view = ViewOfReach(r);
-          zdz_fields fields;
-          if (zdz_read_fields(idx, m, i, &fields) != ZDZ_OK) {
-            *pError = zdz_error(idx);
-            fOk = false;
-            break;
-          }
-          FoundEntry found = MakeFoundEntry(idx, e, fields);
-          found.reach = view;
-          if (options.kind == ExportKind::Json) {
-            out += JsonEntry(found, options.codepage);
-            out += '\n';
-          } else {
-            AppendCsvRow(found, options.codepage, &out);
-          }
-          break;
-        }
+      // The decoded data first: reading the fields does not touch it.
+      const ReachView view = ViewOfReach(r);
+      zdz_fields fields;
+      if (zdz_read_fields(idx, m, i, &fields) != ZDZ_OK) {
+        *pError = zdz_error(idx);
+        fOk = false;
+        break;
+      }
+      FoundEntry found = MakeFoundEntry(idx, e, fields);
+      found.reach = view;
+      if (options.kind == ExportKind::Json) {
+        out += JsonEntry(found, options.codepage);
+        out += '\n';
+      } else {
+        AppendCsvRow(found, options.codepage, &out);
       }
       if (out.size() >= kFlushBytes) flush();
     }

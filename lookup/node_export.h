@@ -40,6 +40,7 @@ bool ZoneSerialOf(const std::string& indexPath, unsigned* pSerial);
 // Writes the export of the entries that the address queries match ("*"
 // when there is none) to out; what a writer had to leave out is added to
 // *pWarnings. False when the index cannot be read; *pError then says why.
-// A failed write stops the export (out tells it).
+// A failed write stops the export (out tells it). Binkd and dns, else json
+// or csv: the web page and the list of changes have writers of their own.
 bool WriteExport(zdz_index* idx, const std::vector<std::string>& queries, const ExportOptions& options,
                  RunOutput* pOut, std::vector<std::string>* pWarnings, std::string* pError);

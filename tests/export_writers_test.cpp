@@ -46,6 +46,10 @@ TEST(ExportWriters, HostsThatAreNoHostsNeverReachAnExport) {
   for (const char* host : {"", "192.0.2.01", "00.1.2.3", "1.2.3", "a..b", "-a.b", "a.b.", "[::1]", "1.2.3.4.5"}) {
     EXPECT_FALSE(IsExportHost(host)) << host;
   }
+  // A dotted tail of an IPv6 address is held to the same dotted decimal.
+  for (const char* host : {"::ffff:192.0.2.01", "::ffff:1.2.3", "::1.2.3.4:1", "a.b:1"}) {
+    EXPECT_FALSE(IsExportHost(host)) << host;
+  }
 }
 
 TEST(ExportWriters, ABinkdLineOfManyHostsStaysUnder1024Bytes) {

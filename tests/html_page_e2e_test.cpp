@@ -8,6 +8,7 @@
 // page at desktop and phone width go into the build folder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "index/index_format.h"
 
 namespace {
 
@@ -188,6 +190,30 @@ TEST_F(HtmlPage, TheWrittenPageIsOneFileThatAsksForNothingElse) {
   ASSERT_EQ(titled.exitCode, 0) << titled.err;
   EXPECT_NE(titled.rawOut.find("<h1>Net 5020 &lt;&amp; friends&gt;</h1>"), std::string::npos);
   EXPECT_NE(titled.rawOut.find("<p id=\"counts\">1 entry: 1 node.</p>"), std::string::npos);
+}
+
+// A type byte of no kind (a damaged index) counts as a node, not as the
+// first kind listed.
+TEST_F(HtmlPage, AnUnknownKindCountsAsANode) {
+  std::string index = dir_.Read("OUT.NDX");
+  ASSERT_GT(index.size(), INDEX_HEADER_SIZE + NODELIST_DESC_SIZE);
+  const auto* raw = reinterpret_cast<const uint8_t*>(index.data());
+  const NodelistDesc desc = DecodeNodelistDesc(raw + INDEX_HEADER_SIZE);
+  bool fFound = false;
+  for (size_t i = 0; i < desc.cNodes; ++i) {
+    const size_t at = desc.offNodeIndex + i * NODE_ENTRY_SIZE;
+    ASSERT_LE(at + NODE_ENTRY_SIZE, index.size());
+    const NodeEntry e = DecodeNodeEntry(raw + at);
+    if (e.addr.net == 5020 && e.addr.node == 106 && e.addr.point == 0) {
+      index[at + entry_off::bType] = '\x03';
+      fFound = true;
+    }
+  }
+  ASSERT_TRUE(fFound);
+  dir_.Write("OUT.NDX", index);
+  const RunResult r = Lookup({"--export", "html", "2:5020/106"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.rawOut.find("<p id=\"counts\">1 entry: 1 node.</p>"), std::string::npos);
 }
 
 TEST_F(HtmlPage, UsageErrors) {
