@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
+
 #ifdef ZEDUZUV_APPLY_BENCH_ARCHIVES
 #include <archive.h>
 #include <archive_entry.h>
@@ -94,13 +96,6 @@ double WriteAndSync(const std::string& path, const std::string& data) {
   unlink(path.c_str());
   if (!ok) return -1;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool WriteFile(const std::string& path, const std::string& data) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  return std::fclose(out) == 0 && ok;
 }
 
 double Median(std::vector<double> values) {
@@ -189,11 +184,6 @@ long PeakOfInbound(const std::string& program, const std::string& dir, const std
   return usage.ru_maxrss;
 }
 #endif
-
-long long FileSize(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
 
 }  // namespace
 

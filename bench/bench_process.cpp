@@ -1,6 +1,7 @@
 #include "bench_process.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,11 @@ bool WriteFile(const std::string& path, const std::string& text) {
   if (pfile == nullptr) return false;
   const bool fOk = std::fwrite(text.data(), 1, text.size(), pfile) == text.size();
   return std::fclose(pfile) == 0 && fOk;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 Timing Summary(std::vector<double> t) {

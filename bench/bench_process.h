@@ -1,6 +1,6 @@
-// What the look-up, reaching-nodes and web page benchmarks share: their
+// What the look-up, reaching-nodes, web page and apply benchmarks share: their
 // common arguments, a program timed as a whole process, the median and spread
-// of its runs, and a file written whole.
+// of its runs, a file written whole and a file's size.
 #pragma once
 
 #include <string>
@@ -33,3 +33,6 @@ struct Timing {
 Timing Summary(std::vector<double> t);
 
 bool WriteFile(const std::string& path, const std::string& text);
+
+// The size of a file in bytes; negative when it cannot be read.
+long long FileSize(const std::string& path);

@@ -55,11 +55,6 @@ double PageFigure(const std::string& chromium, const std::string& dir, const std
   return at == std::string::npos ? -1 : std::atof(dom.c_str() + at + key.size());
 }
 
-long long FileSize(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
 // A plain node's address and the last word of its sysop's name, from the list.
 void SampleOfList(const std::string& path, std::string* pAddress, std::string* pSurname) {
   FILE* pfile = std::fopen(path.c_str(), "rb");

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "index/node_online.h"
 #include "index/node_reach.h"
+#include "index/nodelist_fields.h"
 #include "lookup/entry_output.h"
 #include "zeduzuv/zeduzuv.h"
 
@@ -40,8 +42,8 @@ inline FuzzEntry FuzzEntryOf(const uint8_t* data, size_t size) {
   return f;
 }
 
-// The entry as the JSON and CSV writers take it: the fields split at the
-// line's commas, the flags decoded.
+// The entry as the JSON and CSV writers take it: the fields as the reader
+// splits the line for the look-up program, the flags decoded.
 inline FoundEntry FoundEntryOf(const FuzzEntry& f) {
   FoundEntry e;
   e.zone = f.entry.zone;
@@ -50,19 +52,13 @@ inline FoundEntry FoundEntryOf(const FuzzEntry& f) {
   e.point = f.entry.point;
   e.kind = zdz_type_name(f.entry.type);
   e.line = f.line;
-  std::string* fields[] = {nullptr, nullptr, &e.system, &e.location, &e.sysop, &e.phone, &e.speed};
-  size_t start = 0;
-  for (std::string* field : fields) {
-    const size_t comma = f.line.find(',', start);
-    const std::string text = f.line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (field != nullptr) *field = text;
-    if (comma == std::string::npos) {
-      start = f.line.size();
-      break;
-    }
-    start = comma + 1;
-  }
-  e.flags = f.line.substr(start);
+  NodelistFields fields = SplitNodelistLine(f.line);
+  e.system = std::move(fields.system);
+  e.location = std::move(fields.location);
+  e.sysop = std::move(fields.sysop);
+  e.phone = std::move(fields.phone);
+  e.speed = std::move(fields.speed);
+  e.flags = std::move(fields.flags);
   NodeEndpoints r;
   DecodeNodeEndpoints(f.line, "", &r);
   NodeOnline online;

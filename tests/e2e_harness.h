@@ -87,7 +87,7 @@ class TempDir {
 
 struct RunOptions {
   std::vector<std::string> args;               // after the program name
-  std::map<std::string, std::string> env;      // added to a minimal environment
+  std::map<std::string, std::string> env;      // added to a minimal environment (replacing its own of a name)
   std::string cwd;                             // default: the temp dir
   std::string program;                         // default: the built zeduzuv
   std::string argv0;                           // first argument; default: the program path

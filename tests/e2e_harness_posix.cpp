@@ -170,7 +170,18 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
     if (chdir(cwd.c_str()) != 0) _exit(127);
     std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "TZ=UTC", "LANG=C"};
     if (const char* asan = std::getenv("ASAN_OPTIONS")) envStrings.push_back(std::string("ASAN_OPTIONS=") + asan);
-    for (const auto& [k, v] : options.env) envStrings.push_back(k + "=" + v);
+    // A variable the test gives replaces the default of the same name: the
+    // program (and the sanitizer) would read only the first one.
+    for (const auto& [k, v] : options.env) {
+      const std::string prefix = k + "=";
+      auto same = std::find_if(envStrings.begin(), envStrings.end(),
+                               [&prefix](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; });
+      if (same != envStrings.end()) {
+        *same = prefix + v;
+      } else {
+        envStrings.push_back(prefix + v);
+      }
+    }
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);

@@ -206,7 +206,19 @@ RunResult RunProgramIn(const TempDir& dir, const RunOptions& options) {
     const std::string value = EnvValue(name);
     if (!value.empty()) envStrings.push_back(std::string(name) + "=" + value);
   }
-  for (const auto& [k, v] : options.env) envStrings.push_back(k + "=" + v);
+  // A variable the test gives replaces the default of the same name (names
+  // compare without case here): the program would read only one of them.
+  for (const auto& [k, v] : options.env) {
+    const std::string prefix = k + "=";
+    auto same = std::find_if(envStrings.begin(), envStrings.end(), [&prefix](const std::string& e) {
+      return e.size() >= prefix.size() && _strnicmp(e.c_str(), prefix.c_str(), prefix.size()) == 0;
+    });
+    if (same != envStrings.end()) {
+      *same = prefix + v;
+    } else {
+      envStrings.push_back(prefix + v);
+    }
+  }
   std::string envBlock;
   for (const std::string& e : envStrings) {
     envBlock += e;

@@ -75,11 +75,6 @@ done
 PATH="$work/stubs:$bindir:$PATH"
 export PATH
 
-# Recipes that write with zeduzuv-lookup -o need a zeduzuv-lookup that has it.
-has_output=no
-if "$bindir/zeduzuv-lookup" --help 2>&1 | grep -q -- '--output'; then has_output=yes; fi
-not_run=""
-
 # The README's paths, put into the temporary root: /etc and /var below it
 # (also after /C, and upper-cased in the programs' output), /usr/bin the
 # built programs.
@@ -110,13 +105,6 @@ snapshot() {
 run_crontab() {  # block pass
   grep -v -e '^#' -e '^[[:space:]]*$' "$1" | while IFS= read -r entry; do
     command=$(printf '%s\n' "$entry" | sed -E 's/^([^ ]+ +){5}//')
-    case " $command " in
-      *" -o "*)
-        if [ $has_output = no ]; then
-          [ "$2" = 2 ] || echo "$entry" >>"$work/not-run"
-          continue
-        fi ;;
-    esac
     rc=0
     sh -c "$(printf '%s\n' "$command" | paths)" >"$work/cron.out" 2>&1 </dev/null || rc=$?
     [ ! -s "$work/cron.out" ] || fail "cron would mail (pass $2): $entry
@@ -181,18 +169,12 @@ done
 
 # What the exports made: binkd node lines, a zone that loads, one restart of
 # binkd and one reload of the zone.
-if [ $has_output = yes ]; then
-  grep -q '^node 1:104/3@fidonet driftwood.example.org' "$root/etc/binkd/nodelist.inc" ||
-    fail "no node line for 1:104/3 in nodelist.inc: $(head -n 5 "$root/etc/binkd/nodelist.inc")"
-  [ "$(cat "$work/reload.calls")" = "systemctl restart binkd
+grep -q '^node 1:104/3@fidonet driftwood.example.org' "$root/etc/binkd/nodelist.inc" ||
+  fail "no node line for 1:104/3 in nodelist.inc: $(head -n 5 "$root/etc/binkd/nodelist.inc")"
+[ "$(cat "$work/reload.calls")" = "systemctl restart binkd
 rndc reload fidonet.example.net" ] || fail "reloads and restarts: $(cat "$work/reload.calls")"
-  if command -v named-checkzone >/dev/null 2>&1; then
-    named-checkzone -q fidonet.example.net "$root/var/lib/bind/db.fidonet.example.net" ||
-      fail "the zone does not load: $(named-checkzone fidonet.example.net "$root/var/lib/bind/db.fidonet.example.net")"
-  fi
-fi
-if [ -s "$work/not-run" ]; then
-  echo "not run, as this zeduzuv-lookup has no --output:"
-  sed 's/^/  /' "$work/not-run"
+if command -v named-checkzone >/dev/null 2>&1; then
+  named-checkzone -q fidonet.example.net "$root/var/lib/bind/db.fidonet.example.net" ||
+    fail "the zone does not load: $(named-checkzone fidonet.example.net "$root/var/lib/bind/db.fidonet.example.net")"
 fi
 echo "the README's $count marked blocks run as it says"

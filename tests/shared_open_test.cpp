@@ -241,13 +241,7 @@ TEST(SharedOpenWaitNotice, ReadersOfAnySpellingStepAsideButNotTheWriter) {
   dir.Write("NODES.NDX", "hello");
   const std::string path = dir / "NODES.NDX";
   std::vector<std::string> spellings = {path, dir / "nodes.ndx", dir / "Nodes.Ndx"};
-  if (kOnWindows) {
-    std::string backslashed = path;
-    for (char& ch : backslashed) {
-      if (ch == '/') ch = '\\';
-    }
-    spellings.push_back(backslashed);
-  }
+  if (kOnWindows) spellings.push_back(NativeSeparators(path));
   auto expectReadersStepAside = [&] {
     for (const std::string& spelling : spellings) {
       SCOPED_TRACE(spelling);
