@@ -96,7 +96,6 @@ bool EntryReachReader::Read(IndexReader& reader, size_t iDesc, const NodeEntry& 
   std::string_view line;
   if (!reader.LineView(iDesc, entry.offLine, &line_, &line)) return false;
   DecodeNodeEndpoints(line, onlyWithFlag, &pOut->reach);
-  pOut->hasHierarchy = fHierarchy;
   pOut->hierarchy = NodeHierarchy{};
   const std::vector<HostlessProtocol>& hostless = pOut->reach.endpoints.hostless;
   std::string root(pOut->reach.dnsRoot);

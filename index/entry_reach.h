@@ -16,7 +16,6 @@
 
 struct EntryReach {
   NodeEndpoints reach;
-  bool hasHierarchy = false;  // false when it was not asked for
   NodeHierarchy hierarchy;
 };
 
