@@ -21,7 +21,7 @@
 #include "apply/series_update.h"
 #include "config/config_location.h"
 #include "util/platform/file_lock.h"
-#include "util/platform/sleep.h"
+#include "util/retry_while_held.h"
 
 namespace {
 
@@ -213,31 +213,30 @@ bool LockSeriesFolders(const std::vector<std::string>& series, int wait_seconds,
     if (!IsFolder(folder)) continue;  // the series' run reports it
     const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
     auto lock = std::make_unique<FileLock>();
-    bool told = false;
-    for (unsigned waited_ms = 0;; waited_ms += kStepMs) {
-      std::string error;
-      const FileLock::Result result = lock->TryLock(path.c_str(), &error);
-      if (result == FileLock::Result::kLocked) break;
-      if (result == FileLock::Result::kNoPermission) {
-        report->Info("not locked: you may not write in " + folder + " (permission: " + error + ")");
-        lock.reset();
-        break;
-      }
-      if (result == FileLock::Result::kFailed) {
-        report->Error("can't lock " + path + ": " + error + "; nothing done");
-        return false;
-      }
-      if (waited_ms >= static_cast<unsigned>(wait_seconds) * 1000u) {
-        report->Error("another zeduzuv-apply is still working on " + folder + " after " +
-                      std::to_string(wait_seconds) + " seconds (it holds " + path +
-                      "); nothing done, try again later");
-        return false;
-      }
-      if (!told) {
-        report->Info("waiting for another zeduzuv-apply working on " + folder + " (it holds " + path + ")");
-        told = true;
-      }
-      PlatformSleepMilliseconds(kStepMs);
+    FileLock::Result result = FileLock::Result::kFailed;
+    std::string error;
+    const bool held = RetryWhileHeld(
+        static_cast<unsigned>(wait_seconds) * 1000u / kStepMs, kStepMs,
+        [&] {
+          error.clear();
+          result = lock->TryLock(path.c_str(), &error);
+          return result == FileLock::Result::kHeld;
+        },
+        [&](unsigned i) {
+          if (i != 1) return;
+          report->Info("waiting for another zeduzuv-apply working on " + folder + " (it holds " + path + ")");
+        });
+    if (held) {
+      report->Error("another zeduzuv-apply is still working on " + folder + " after " + std::to_string(wait_seconds) +
+                    " seconds (it holds " + path + "); nothing done, try again later");
+      return false;
+    }
+    if (result == FileLock::Result::kNoPermission) {
+      report->Info("not locked: you may not write in " + folder + " (permission: " + error + ")");
+      lock.reset();
+    } else if (result == FileLock::Result::kFailed) {
+      report->Error("can't lock " + path + ": " + error + "; nothing done");
+      return false;
     }
     if (lock) locks->push_back(std::move(lock));
   }

@@ -39,16 +39,14 @@ std::string_view AfterFirstLine(std::string_view data) {
   return lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
 }
 
-// Takes the line that ends at lf (npos: at the end of *rest) off the front of
-// *rest, without its line end.
-std::string_view TakeLineTo(std::string_view* rest, size_t lf) {
+// Takes the first line off the front of *rest, without its line end.
+std::string_view TakeLine(std::string_view* rest) {
+  const size_t lf = rest->find('\n');
   std::string_view line = lf == std::string_view::npos ? *rest : rest->substr(0, lf);
   rest->remove_prefix(lf == std::string_view::npos ? rest->size() : lf + 1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
-
-std::string_view TakeLine(std::string_view* rest) { return TakeLineTo(rest, rest->find('\n')); }
 
 // True when nothing but empty lines is left (some diffs end with one).
 bool OnlyLineEnds(std::string_view rest) { return rest.find_first_not_of("\r\n") == std::string_view::npos; }
@@ -130,15 +128,15 @@ constexpr std::string_view kCtrlZ = "\x1a";
 class NodediffApplier {
  public:
   NodediffApplier(std::string_view old_list, std::string_view diff)
-      : old_(TextBeforeCtrlZ(old_list)), diff_rest_(AfterFirstLine(diff)) {
+      : old_(TextBeforeCtrlZ(old_list)), diff_first_(::FirstLine(diff)), diff_rest_(AfterFirstLine(diff)) {
     // A list of some 35,000 lines comes in a few thousand runs.
     parts_.reserve(diff.size() / 32 + 64);
   }
 
   // False when the diff does not fit the list (error() says where).
-  bool Apply(std::string_view diff) {
+  bool Apply() {
     try {
-      if (old_.empty() || ::FirstLine(old_) != ::FirstLine(diff)) {
+      if (old_.empty() || ::FirstLine(old_) != diff_first_) {
         return Fail("its first line is not the first line of the list");
       }
       return Run();
@@ -233,8 +231,9 @@ class NodediffApplier {
     return true;
   }
 
-  std::string_view old_;        // the old list's text, up to its Ctrl-Z
-  std::string_view diff_rest_;  // the diff after the commands read so far
+  std::string_view old_;         // the old list's text, up to its Ctrl-Z
+  std::string_view diff_first_;  // the diff's first line: the old list's
+  std::string_view diff_rest_;   // the diff after the commands read so far
   std::string error_;
   std::vector<std::string_view> parts_;
 };
@@ -254,7 +253,7 @@ std::string NodediffResult::FirstLine() const {
 NodediffResult ApplyNodediff(std::string_view old_list, std::string_view diff) {
   NodediffResult result;
   NodediffApplier applier(old_list, diff);
-  result.ok = applier.Apply(diff);
+  result.ok = applier.Apply();
   if (result.ok) {
     result.parts = std::move(applier.parts());
   } else {
