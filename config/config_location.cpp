@@ -28,10 +28,11 @@ std::string ProgramDirectory(const char* pszArgv0) {
   return std::string(szFull, strnlen(szFull, PATH_SIZE));
 }
 
-std::string ConfigFileChoice(const char* pszOption, const std::string& programDir) {
+std::string ConfigFileChoice(const char* pszOption, const std::string& programDir, bool* pfNamed) {
   const char* pszEnv = std::getenv("ZYLCFG");
-  if (pszOption != nullptr) return pszOption;
-  if (pszEnv != nullptr && pszEnv[0] != '\0') return pszEnv;
+  const char* pszNamed = pszOption != nullptr ? pszOption : (pszEnv != nullptr && pszEnv[0] != '\0' ? pszEnv : nullptr);
+  if (pfNamed != nullptr) *pfNamed = pszNamed != nullptr;
+  if (pszNamed != nullptr) return pszNamed;
   if (PathExists(DEFAULT_CONFIG_NAME)) return DEFAULT_CONFIG_NAME;
   const std::string besideProgram = programDir + DEFAULT_CONFIG_NAME;
   const std::string systemDir = SystemConfigDirectory(programDir);
@@ -55,9 +56,7 @@ bool LocateConfig(const char* pszOption, const std::string& programDir, LocatedC
                   std::string* pError) {
   LocatedConfig& config = *pConfig;
   config = LocatedConfig{};
-  const char* pszEnv = std::getenv("ZYLCFG");
-  config.fNamed = pszOption != nullptr || (pszEnv != nullptr && pszEnv[0] != '\0');
-  const std::string choice = ConfigFileChoice(pszOption, programDir);
+  const std::string choice = ConfigFileChoice(pszOption, programDir, &config.fNamed);
   if (!CompletePathText(choice, ".CFG", &config.path)) {
     *pError = "invalid configuration file path: " + choice;
     return false;

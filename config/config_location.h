@@ -17,7 +17,8 @@ std::string ProgramDirectory(const char* pszArgv0);
 // else ZEDUZUV.CFG in the program's directory when it exists there, else
 // ZEDUZUV.CFG in the system's configuration folder (SystemConfigDirectory)
 // when it exists there, else ZEDUZUV.CFG in the program's directory.
-std::string ConfigFileChoice(const char* pszOption, const std::string& programDir);
+// *pfNamed, when given: whether the option or ZYLCFG named it.
+std::string ConfigFileChoice(const char* pszOption, const std::string& programDir, bool* pfNamed = nullptr);
 
 // A path as the user gave it, made whole as the compiler makes it: default
 // extension, upper case, full path. False when it is empty, too long or

@@ -63,7 +63,6 @@ class IndexReader {
   bool Reopen(unsigned cRetries = 0);
 
   const std::vector<NodelistDesc>& Descriptors() const { return descs_; }
-  uint64_t FileSize() const { return cbFile_; }
   // The stored path of descriptor iDesc (upper-cased when it was written).
   std::string ListPath(size_t iDesc) const;
 

@@ -47,7 +47,8 @@ struct zdz_index {
   mutable std::vector<std::string> diskPaths;
   mutable std::vector<bool> diskPathKnown;
   std::string error;
-  std::vector<IndexedNode> found;  // scratch of the look-ups
+  std::vector<IndexedNode> found;     // scratch of the look-ups
+  std::vector<PatternMatch> matches;  // scratch of the address look-ups
   ReachOutput reach;
 };
 
@@ -177,7 +178,7 @@ int Deliver(zdz_index* idx, std::vector<zdz_entry>&& entries, zdz_matches** out)
 
 // The entries of every file matching the pattern.
 int Collect(zdz_index* idx, const AddressPattern& pat, bool fBoss, std::vector<zdz_entry>* pOut) {
-  std::vector<PatternMatch> matches;
+  std::vector<PatternMatch>& matches = idx->matches;
   if (!FindPattern(idx->reader, pat, &matches, &idx->found)) return ReaderFailure(idx);
   ReserveAtOnce(pOut, pOut->size() + matches.size());
   for (const PatternMatch& m : matches) pOut->push_back(EntryOf(m.entry, m.iDesc, fBoss));

@@ -91,7 +91,7 @@ TEST(SectionWriter, FileSizeAndOffsetsFollowTheEntryCount) {
     IndexReader index;
     ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
     EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
-    EXPECT_EQ(index.FileSize(), 78u + 286u + 1024u + 18u * n);
+    EXPECT_EQ(std::filesystem::file_size(dir / "OUT.NDX"), 78u + 286u + 1024u + 18u * n);
     const NodelistDesc& d = index.Descriptors().at(0);
     EXPECT_EQ(d.cNodes, n);
     EXPECT_EQ(d.cHashSize, 1024);
@@ -111,7 +111,7 @@ TEST(SectionWriter, AnEmptyFileStillGetsItsHashCountTable) {
   IndexReader index;
   ASSERT_TRUE(index.Open(dir / "OUT.NDX")) << index.Error();
   EXPECT_EQ(CheckIndexFile(dir / "OUT.NDX"), std::vector<std::string>{});
-  EXPECT_EQ(index.FileSize(), 78u + 4 * 286u + 4 * 1024u + 18u * 8);
+  EXPECT_EQ(std::filesystem::file_size(dir / "OUT.NDX"), 78u + 4 * 286u + 4 * 1024u + 18u * 8);
   for (size_t k : {1u, 2u}) {
     const NodelistDesc& d = index.Descriptors().at(k);
     EXPECT_EQ(d.cNodes, 0u);

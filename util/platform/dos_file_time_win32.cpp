@@ -20,8 +20,7 @@ void FileTimeToDosStamp(const FILETIME& ftWrite, uint16_t* pwDate, uint16_t* pwT
 }
 
 void TimeToDosDateTime(time_t t, uint16_t* pwDate, uint16_t* pwTime) {
-  // FILETIME counts 100-nanosecond steps from 1601-01-01 UTC.
-  const int64_t ticks = (static_cast<int64_t>(t) + 11644473600LL) * 10000000LL;
+  const int64_t ticks = (static_cast<int64_t>(t) + kFileTimeSecondsTo1970) * 10000000LL;
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) & 0xFFFFFFFFu);
   ft.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "util/platform/case_path.h"
+#include "util/platform/dos_file_time_win32.h"
 
 namespace {
 
@@ -17,10 +18,9 @@ bool FromHandle(HANDLE h, FileInfo* pInfo) {
                     GetFileType(h) == FILE_TYPE_DISK;
   pInfo->cbSize = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   // 100-nanosecond steps since 1601, made seconds since 1970 as on POSIX.
-  constexpr uint64_t kTicksFrom1601To1970 = 116444736000000000u;
   const uint64_t ticks =
       (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
-  pInfo->mtimeSeconds = static_cast<int64_t>(ticks / 10000000u) - static_cast<int64_t>(kTicksFrom1601To1970 / 10000000u);
+  pInfo->mtimeSeconds = static_cast<int64_t>(ticks / 10000000u) - kFileTimeSecondsTo1970;
   pInfo->mtimeNanoseconds = static_cast<int64_t>(ticks % 10000000u) * 100;
   pInfo->device = info.dwVolumeSerialNumber;
   pInfo->inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
