@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 void TempDir::Write(const std::string& name, const std::string& content) const {
   const std::string full = *this / name;
@@ -62,3 +63,12 @@ RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args) {
   options.args = args;
   return RunProgramIn(dir, options);
 }
+
+#ifdef ZEDUZUV_LOOKUP_BINARY
+RunResult RunLookup(const TempDir& dir, std::vector<std::string> args) {
+  RunOptions options;
+  options.program = ZEDUZUV_LOOKUP_BINARY;
+  options.args = std::move(args);
+  return RunProgramIn(dir, options);
+}
+#endif

@@ -98,6 +98,11 @@ struct RunOptions {
 RunResult RunProgramIn(const TempDir& dir, const RunOptions& options);
 // Shorthand: arguments only.
 RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args);
+#ifdef ZEDUZUV_LOOKUP_BINARY
+// The built zeduzuv-lookup with these arguments only (for the tests built
+// beside it).
+RunResult RunLookup(const TempDir& dir, std::vector<std::string> args);
+#endif
 
 // A copy of the program (not a link: the program finds its own directory
 // through /proc/self/exe, which resolves links) at dir/bin/zeduzuv.

@@ -286,14 +286,10 @@ TEST(LookupReachReal, TheRealListOf2025) {
   dir.Write("NODELIST.006", ReadWholeFile(list.string()));
   dir.Write("ZEDUZUV.CFG", "NODEINDEX R.NDX\nNODELIST NODELIST.006 2\n");
   ASSERT_EQ(RunZeduzuv(dir, {"/F"}).exitCode, 0);
-  RunOptions options;
-  options.program = ZEDUZUV_LOOKUP_BINARY;
-  options.args = {"-I", "R.NDX", "--export", "json"};
-  const RunResult json = RunProgramIn(dir, options);
+  const RunResult json = RunLookup(dir, {"-I", "R.NDX", "--export", "json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
   EXPECT_EQ(CountOf(json.out, "\n"), 1197u);
-  options.args = {"-I", "R.NDX", "--export", "binkd"};
-  const RunResult binkd = RunProgramIn(dir, options);
+  const RunResult binkd = RunLookup(dir, {"-I", "R.NDX", "--export", "binkd"});
   ASSERT_EQ(binkd.exitCode, 0) << binkd.err;
 
   // The entries with IBN, by a plain reading of the file.
