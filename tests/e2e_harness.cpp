@@ -1,6 +1,7 @@
 #include "e2e_harness.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,3 +73,16 @@ RunResult RunLookup(const TempDir& dir, std::vector<std::string> args) {
   return RunProgramIn(dir, options);
 }
 #endif
+
+std::string InstalledTool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/usr/sbin", "/bin", "/sbin"}) {
+    if (std::filesystem::exists(std::filesystem::path(dir) / name)) return std::string(dir) + "/" + name;
+  }
+  return "";
+}
+
+std::string SharedDataPath(const std::string& rel) {
+  const char* pszData = std::getenv("ZEDUZUV_SHARED_DATA");
+  return (std::filesystem::path(pszData != nullptr && *pszData != '\0' ? pszData : ZEDUZUV_SHARED_DATA_DIR) / rel)
+      .string();
+}

@@ -351,10 +351,7 @@ TEST_F(HtmlPage, TheHostilePageIsValidHtml) {
 }
 
 TEST(HtmlPageReal, TheRealListOf2025) {
-  // ZEDUZUV_SHARED_DATA: the shared data folder where the build's is not.
-  const char* pszData = std::getenv("ZEDUZUV_SHARED_DATA");
-  const fs::path list = fs::path(pszData != nullptr && *pszData != '\0' ? pszData : ZEDUZUV_SHARED_DATA_DIR) /
-                        "real/fidonet-2025-z2daily/nodelist.006";
+  const fs::path list = SharedDataPath("real/fidonet-2025-z2daily/nodelist.006");
   if (!fs::exists(list)) GTEST_SKIP() << "needs the shared data folder, absent here: " << list;
   NEEDS_CHROMIUM();
   TempDir dir;
