@@ -17,13 +17,16 @@ struct BenchArgs {
 bool ReadBenchArgs(int argc, char** argv, const char* pszName, const char* pszListName, int cDefaultRuns,
                    BenchArgs* pArgs);
 
-// Runs args in dir with standard output and error on /dev/null: wall time
-// in seconds from fork to wait, its wait status in *pStatus; negative when
-// it could not be waited for.
-double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus);
+// Runs args in dir with standard output and error on /dev/null, or standard
+// output into the file outPath (taken from this process's folder, not dir)
+// when one is given: wall time in seconds from fork to wait, its wait status
+// in *pStatus; negative when it could not be waited for.
+double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus,
+                 const std::string& outPath = "");
 
 // The same, negative unless the program ended with exit code 0.
-double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir);
+double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir,
+                           const std::string& outPath = "");
 
 // The median (the upper one of an even count), the lowest and the highest
 // of a set of run times; at least one.
