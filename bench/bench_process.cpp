@@ -83,3 +83,22 @@ Timing Summary(std::vector<double> t) {
   std::sort(t.begin(), t.end());
   return Timing{t[t.size() / 2], t.front(), t.back()};
 }
+
+bool Compare(const std::vector<std::string>& program, const std::vector<std::string>& reference,
+             const std::string& dir, int cRuns, Timing* pProgram, Timing* pReference, int highestExit,
+             int* pProgramExit) {
+  std::vector<double> a, b;
+  for (int i = 0; i <= cRuns; ++i) {
+    int status = 0;
+    const double t1 = TimeChild(program, dir, &status);
+    const double t2 = TimeSuccessfulChild(reference, dir);
+    if (t1 < 0 || !WIFEXITED(status) || WEXITSTATUS(status) > highestExit || t2 < 0) return false;
+    if (pProgramExit != nullptr) *pProgramExit = WEXITSTATUS(status);
+    if (i == 0) continue;
+    a.push_back(t1);
+    b.push_back(t2);
+  }
+  *pProgram = Summary(a);
+  *pReference = Summary(b);
+  return true;
+}
