@@ -56,35 +56,6 @@ bool CopyFile(const std::string& from, const std::string& to) {
   return std::fclose(out) == 0 && ok;
 }
 
-// Runs argv in dir with standard output to out_path (or /dev/null); the
-// wall time from fork to wait, or a negative number when the run failed.
-double Run(const std::vector<std::string>& args, const std::string& dir, const char* out_path) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int fd = out_path != nullptr ? open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : open("/dev/null", O_WRONLY);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    close(fd);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "zeduzuv_apply_bench: %s ended with status %d\n", args[0].c_str(), status);
-    return -1;
-  }
-  return seconds;
-}
-
 // Seconds to write data to a new file at path and sync it to the disk, as
 // the program must before it puts a new list in place; negative on failure.
 double WriteAndSync(const std::string& path, const std::string& data) {
@@ -238,7 +209,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i <= runs; ++i) {
     unlink((dir + "/" + new_name).c_str());
     sync();
-    double apply = Run({program, "-q", "nodelist"}, dir, nullptr);
+    double apply = TimeSuccessfulChild({program, "-q", "nodelist"}, dir);
     new_size = FileSize(dir + "/" + new_name);
     if (apply < 0 || new_size <= 0) {
       std::fprintf(stderr, "zeduzuv_apply_bench: %s -q nodelist (in %s) made no %s\n", program.c_str(), dir.c_str(),
@@ -246,8 +217,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     sync();
-    double cat = Run({"cat", old_name}, dir, cat_out.c_str());
-    if (cat < 0) return 1;
+    double cat = TimeSuccessfulChild({"cat", old_name}, dir, cat_out);
+    if (cat < 0) {
+      std::fprintf(stderr, "zeduzuv_apply_bench: cat %s > %s (in %s) failed\n", old_name.c_str(), cat_out.c_str(),
+                   dir.c_str());
+      return 1;
+    }
     if (i == 0) continue;  // the untimed round brings the files into the page cache
     best_apply = std::min(best_apply, apply);
     best_cat = std::min(best_cat, cat);

@@ -33,7 +33,8 @@ bool ReadBenchArgs(int argc, char** argv, const char* pszName, const char* pszLi
   return true;
 }
 
-double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus) {
+double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus,
+                 const std::string& outPath) {
   using Clock = std::chrono::steady_clock;
   std::vector<char*> argv;
   for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
@@ -43,7 +44,9 @@ double TimeChild(const std::vector<std::string>& args, const std::string& dir, i
   if (pid < 0) return -1;
   if (pid == 0) {
     const int fd = open("/dev/null", O_WRONLY);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0) {
+    const int outFd = outPath.empty() ? fd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || outFd < 0 || dup2(outFd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0 ||
+        chdir(dir.c_str()) != 0) {
       _exit(126);
     }
     execvp(argv[0], argv.data());
@@ -57,9 +60,10 @@ double TimeChild(const std::vector<std::string>& args, const std::string& dir, i
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir) {
+double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir,
+                           const std::string& outPath) {
   int status = 0;
-  const double t = TimeChild(args, dir, &status);
+  const double t = TimeChild(args, dir, &status, outPath);
   return t >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
 }
 
@@ -78,4 +82,23 @@ long long FileSize(const std::string& path) {
 Timing Summary(std::vector<double> t) {
   std::sort(t.begin(), t.end());
   return Timing{t[t.size() / 2], t.front(), t.back()};
+}
+
+bool Compare(const std::vector<std::string>& program, const std::vector<std::string>& reference,
+             const std::string& dir, int cRuns, Timing* pProgram, Timing* pReference, int highestExit,
+             int* pProgramExit) {
+  std::vector<double> a, b;
+  for (int i = 0; i <= cRuns; ++i) {
+    int status = 0;
+    const double t1 = TimeChild(program, dir, &status);
+    const double t2 = TimeSuccessfulChild(reference, dir);
+    if (t1 < 0 || !WIFEXITED(status) || WEXITSTATUS(status) > highestExit || t2 < 0) return false;
+    if (pProgramExit != nullptr) *pProgramExit = WEXITSTATUS(status);
+    if (i == 0) continue;
+    a.push_back(t1);
+    b.push_back(t2);
+  }
+  *pProgram = Summary(a);
+  *pReference = Summary(b);
+  return true;
 }

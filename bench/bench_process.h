@@ -1,6 +1,7 @@
 // What the look-up, reaching-nodes, web page and apply benchmarks share: their
-// common arguments, a program timed as a whole process, the median and spread
-// of its runs, a file written whole and a file's size.
+// common arguments, a program timed as a whole process (alone or against a
+// reference, interleaved), the median and spread of its runs, a file
+// written whole and a file's size.
 #pragma once
 
 #include <string>
@@ -17,13 +18,16 @@ struct BenchArgs {
 bool ReadBenchArgs(int argc, char** argv, const char* pszName, const char* pszListName, int cDefaultRuns,
                    BenchArgs* pArgs);
 
-// Runs args in dir with standard output and error on /dev/null: wall time
-// in seconds from fork to wait, its wait status in *pStatus; negative when
-// it could not be waited for.
-double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus);
+// Runs args in dir with standard output and error on /dev/null, or standard
+// output into the file outPath (taken from this process's folder, not dir)
+// when one is given: wall time in seconds from fork to wait, its wait status
+// in *pStatus; negative when it could not be waited for.
+double TimeChild(const std::vector<std::string>& args, const std::string& dir, int* pStatus,
+                 const std::string& outPath = "");
 
 // The same, negative unless the program ended with exit code 0.
-double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir);
+double TimeSuccessfulChild(const std::vector<std::string>& args, const std::string& dir,
+                           const std::string& outPath = "");
 
 // The median (the upper one of an even count), the lowest and the highest
 // of a set of run times; at least one.
@@ -31,6 +35,15 @@ struct Timing {
   double median = 0, low = 0, high = 0;
 };
 Timing Summary(std::vector<double> t);
+
+// The program against the reference as whole processes in dir, interleaved,
+// cRuns each after one untimed round: their Summary, and the program's exit
+// code in *pProgramExit when asked for. False when a run failed: the
+// reference must end with exit code 0, the program with one of 0 to
+// highestExit.
+bool Compare(const std::vector<std::string>& program, const std::vector<std::string>& reference,
+             const std::string& dir, int cRuns, Timing* pProgram, Timing* pReference, int highestExit = 0,
+             int* pProgramExit = nullptr);
 
 bool WriteFile(const std::string& path, const std::string& text);
 

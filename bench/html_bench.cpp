@@ -151,8 +151,7 @@ int main(int argc, char** argv) {
     const std::string page = dir + "/" + l.name + ".html";
     std::vector<double> exportTimes;
     for (int i = 0; i < cRuns; ++i) {
-      const std::string command = "'" + lookup + "' -I '" + dir + "/" + l.name + ".NDX' --export html > '" + page + "'";
-      const double t0 = TimeSuccessfulChild({"/bin/sh", "-c", command}, dir);
+      const double t0 = TimeSuccessfulChild({lookup, "-I", dir + "/" + l.name + ".NDX", "--export", "html"}, dir, page);
       if (t0 < 0) {
         std::fprintf(stderr, "zeduzuv_html_bench: --export html of %s failed\n", l.name.c_str());
         return 1;

@@ -80,19 +80,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Whole processes, interleaved, after one untimed round each.
-  std::vector<double> lookupTimes, catTimes;
-  int lookupStatus = 0;
-  for (int i = 0; i <= cRuns; ++i) {
-    const double t1 = TimeChild({lookup, "-I", "LOOKUP.NDX", kQuery}, dir, &lookupStatus);
-    const double t2 = TimeChild({"cat", "ONELINE.TXT"}, dir, &status);
-    if (t1 < 0 || t2 < 0 || !WIFEXITED(lookupStatus) || WEXITSTATUS(lookupStatus) > 1) {
-      std::fprintf(stderr, "zeduzuv_lookup_bench: zeduzuv-lookup %s failed\n", kQuery);
-      return 1;
-    }
-    if (i == 0) continue;
-    lookupTimes.push_back(t1);
-    catTimes.push_back(t2);
+  // Whole processes, interleaved, after one untimed round each; the look-up
+  // may find nothing (exit code 1).
+  Timing lookupTime, catTime;
+  int lookupExit = 0;
+  if (!Compare({lookup, "-I", "LOOKUP.NDX", kQuery}, {"cat", "ONELINE.TXT"}, dir, cRuns, &lookupTime, &catTime, 1,
+               &lookupExit)) {
+    std::fprintf(stderr, "zeduzuv_lookup_bench: zeduzuv-lookup %s failed\n", kQuery);
+    return 1;
   }
 
   // In process, through the C library.
@@ -145,7 +140,6 @@ int main(int argc, char** argv) {
   zdz_close(idx);
   const double addressRate = cAddressLookups / addressSeconds;
   const double nameRate = cNameLookups / nameSeconds;
-  const Timing lookupTime = Summary(lookupTimes), catTime = Summary(catTimes);
   const double processRatio = lookupTime.median / catTime.median;
 
   std::printf("\nLook-ups on the index of %s (%zu entries)\n\n", list.c_str(), cEntries);
@@ -162,6 +156,6 @@ int main(int argc, char** argv) {
   std::printf("  %s  at least 1,000,000 address look-ups/s (%.0f)\n", Verdict(addressRate >= kTargetAddressPerSecond),
               addressRate);
   std::printf("  %s  at least 200,000 name look-ups/s (%.0f)\n", Verdict(nameRate >= kTargetNamePerSecond), nameRate);
-  if (lookupStatus != 0) std::printf("  (note: %s is not in this list)\n", kQuery);
+  if (lookupExit != 0) std::printf("  (note: %s is not in this list)\n", kQuery);
   return 0;
 }

@@ -27,23 +27,6 @@ constexpr double kTargetExportRatio = 2.0;
 constexpr double kTargetConnectRatio = 1.5;
 constexpr uint32_t kBigEntries = 200000;
 
-// The program against the reference, interleaved; false when either failed.
-bool Compare(const std::vector<std::string>& program, const std::vector<std::string>& reference,
-             const std::string& dir, int cRuns, Timing* pProgram, Timing* pReference) {
-  std::vector<double> a, b;
-  for (int i = 0; i <= cRuns; ++i) {
-    const double t1 = TimeSuccessfulChild(program, dir);
-    const double t2 = TimeSuccessfulChild(reference, dir);
-    if (t1 < 0 || t2 < 0) return false;
-    if (i == 0) continue;
-    a.push_back(t1);
-    b.push_back(t2);
-  }
-  *pProgram = Summary(a);
-  *pReference = Summary(b);
-  return true;
-}
-
 void Report(const char* what, const Timing& program, const char* reference, const Timing& ref, double target) {
   const double ratio = program.median / ref.median;
   std::printf("  %s  %-44s %7.2f ms (%.2f-%.2f)  %-26s %7.2f ms (%.2f-%.2f)  %.2fx, target %.1fx\n",

@@ -307,15 +307,11 @@ TEST_F(CApiHandle, FilePathsAreSpeltAsOnTheDisk) {
   EXPECT_TRUE(std::ifstream(zdz_file_path(idx_, 0)).good());
 
   // zeduzuv-lookup --json gives the same path; its messages keep the stored form.
-  RunOptions options;
-  options.program = ZEDUZUV_LOOKUP_BINARY;
-  options.args = {"-I", "OUT.NDX", "--json", "2:2410/7"};
-  const RunResult r = RunProgramIn(dir_, options);
+  const RunResult r = RunLookup(dir_, {"-I", "OUT.NDX", "--json", "2:2410/7"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"file\":\"" + nodelist + "\""), std::string::npos) << r.out;
   dir_.Write("points.lst", dir_.Read("points.lst") + ";\r\n");
-  options.args = {"-I", "OUT.NDX", "2:2410/7.5"};
-  EXPECT_EQ(RunProgramIn(dir_, options).err,
+  EXPECT_EQ(RunLookup(dir_, {"-I", "OUT.NDX", "2:2410/7.5"}).err,
             "zeduzuv-lookup: index is out of date for " + CanonicalDir(dir_) + "/POINTS.LST: run zeduzuv\n");
 }
 

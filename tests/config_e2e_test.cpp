@@ -248,10 +248,8 @@ TEST(ConfigLines, AllThreeProgramsGiveALongLineOneVerdict) {
     run.Dir().Write("nodelist.101", "Zone,1,Zone_One,Somewhere,Sysop_Name,-Unpublished-,300\n");
     const std::string config = "NODEINDEX idx.ndx\n" + (";" + std::string(length - 1, 'c')) + "\nNODELIST nodelist\n";
     const RunResult compiled = run.Run(config, {}, false);
+    const RunResult lookedUp = RunLookup(run.Dir(), {"-C", "ZEDUZUV.CFG", "1:1/0"});
     RunOptions options;
-    options.program = ZEDUZUV_LOOKUP_BINARY;
-    options.args = {"-C", "ZEDUZUV.CFG", "1:1/0"};
-    const RunResult lookedUp = RunProgramIn(run.Dir(), options);
     options.program = ZEDUZUV_APPLY_BINARY;
     options.args = {"-C", "ZEDUZUV.CFG"};
     const RunResult applied = RunProgramIn(run.Dir(), options);

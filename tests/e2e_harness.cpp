@@ -1,9 +1,11 @@
 #include "e2e_harness.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 void TempDir::Write(const std::string& name, const std::string& content) const {
   const std::string full = *this / name;
@@ -61,4 +63,26 @@ RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args) {
   RunOptions options;
   options.args = args;
   return RunProgramIn(dir, options);
+}
+
+#ifdef ZEDUZUV_LOOKUP_BINARY
+RunResult RunLookup(const TempDir& dir, std::vector<std::string> args) {
+  RunOptions options;
+  options.program = ZEDUZUV_LOOKUP_BINARY;
+  options.args = std::move(args);
+  return RunProgramIn(dir, options);
+}
+#endif
+
+std::string InstalledTool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/usr/sbin", "/bin", "/sbin"}) {
+    if (std::filesystem::exists(std::filesystem::path(dir) / name)) return std::string(dir) + "/" + name;
+  }
+  return "";
+}
+
+std::string SharedDataPath(const std::string& rel) {
+  const char* pszData = std::getenv("ZEDUZUV_SHARED_DATA");
+  return (std::filesystem::path(pszData != nullptr && *pszData != '\0' ? pszData : ZEDUZUV_SHARED_DATA_DIR) / rel)
+      .string();
 }

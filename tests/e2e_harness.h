@@ -98,6 +98,11 @@ struct RunOptions {
 RunResult RunProgramIn(const TempDir& dir, const RunOptions& options);
 // Shorthand: arguments only.
 RunResult RunZeduzuv(const TempDir& dir, const std::vector<std::string>& args);
+#ifdef ZEDUZUV_LOOKUP_BINARY
+// The built zeduzuv-lookup with these arguments only (for the tests built
+// beside it).
+RunResult RunLookup(const TempDir& dir, std::vector<std::string> args);
+#endif
 
 // A copy of the program (not a link: the program finds its own directory
 // through /proc/self/exe, which resolves links) at dir/bin/zeduzuv.
@@ -119,6 +124,12 @@ long long MtimeOf(const std::string& path);
 size_t OpenFileCount();
 // The full path of the running test program, as the system names it.
 std::string RunningProgramPath();
+// A tool of the build machine, found where Debian installs it (/usr/bin,
+// /usr/sbin, /bin, /sbin); "" when absent.
+std::string InstalledTool(const std::string& name);
+// A path below the shared data folder: ZEDUZUV_SHARED_DATA where that is
+// set (the folder where the build's is not), otherwise the build's.
+std::string SharedDataPath(const std::string& rel);
 // The real path of a temporary directory, as the program's own lookups give it.
 inline std::string CanonicalDir(const TempDir& dir) {
   const std::string real = RealPath(dir.Path());

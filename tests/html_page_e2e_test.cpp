@@ -141,10 +141,7 @@ class HtmlPage : public ::testing::Test {
   }
   RunResult Lookup(std::vector<std::string> args) {
     args.insert(args.begin(), {"-I", "OUT.NDX"});
-    RunOptions options;
-    options.program = ZEDUZUV_LOOKUP_BINARY;
-    options.args = args;
-    return RunProgramIn(dir_, options);
+    return RunLookup(dir_, std::move(args));
   }
   // Writes the page of args to name.
   void WritePage(const std::string& name, std::vector<std::string> args = {}) {
@@ -354,20 +351,14 @@ TEST_F(HtmlPage, TheHostilePageIsValidHtml) {
 }
 
 TEST(HtmlPageReal, TheRealListOf2025) {
-  // ZEDUZUV_SHARED_DATA: the shared data folder where the build's is not.
-  const char* pszData = std::getenv("ZEDUZUV_SHARED_DATA");
-  const fs::path list = fs::path(pszData != nullptr && *pszData != '\0' ? pszData : ZEDUZUV_SHARED_DATA_DIR) /
-                        "real/fidonet-2025-z2daily/nodelist.006";
+  const fs::path list = SharedDataPath("real/fidonet-2025-z2daily/nodelist.006");
   if (!fs::exists(list)) GTEST_SKIP() << "needs the shared data folder, absent here: " << list;
   NEEDS_CHROMIUM();
   TempDir dir;
   dir.Write("NODELIST.006", ReadWholeFile(list.string()));
   dir.Write("ZEDUZUV.CFG", "NODEINDEX R.NDX\nNODELIST NODELIST.006 2\n");
   ASSERT_EQ(RunZeduzuv(dir, {"/F"}).exitCode, 0);
-  RunOptions options;
-  options.program = ZEDUZUV_LOOKUP_BINARY;
-  options.args = {"-I", "R.NDX", "--export", "html"};
-  const RunResult page = RunProgramIn(dir, options);
+  const RunResult page = RunLookup(dir, {"-I", "R.NDX", "--export", "html"});
   ASSERT_EQ(page.exitCode, 0) << page.err;
   dir.Write("nodelist.html", page.rawOut);
 

@@ -57,14 +57,6 @@ bool HasControl(const std::string& text, const std::string& allowed = "\n") {
   return false;
 }
 
-// A Debian tool, found where Debian installs it; empty when absent.
-std::string Tool(const char* name) {
-  for (const char* dir : {"/usr/bin", "/usr/sbin", "/bin", "/sbin"}) {
-    if (fs::exists(fs::path(dir) / name)) return std::string(dir) + "/" + name;
-  }
-  return "";
-}
-
 // The hostile list compiled into OUT.NDX; the configuration names the index
 // in lower case, as a POSIX user writes it.
 class LookupExport : public ::testing::Test {
@@ -138,7 +130,7 @@ TEST_F(LookupExport, BinkdLinesStayUnderBinkdsLimit) {
 
 TEST_F(LookupExport, BinkdReadsOnlyNodeLines) {
   ONLY_ON_POSIX("binkd is a Debian program");
-  const std::string binkd = Tool("binkd");
+  const std::string binkd = InstalledTool("binkd");
   if (binkd.empty()) GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
   const RunResult r = Run({"--export", "binkd"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -194,7 +186,7 @@ TEST_F(LookupExport, DnsZoneLeavesOutWhatWouldBreakIt) {
   EXPECT_NE(longRoot.err.find("2:5020/4: left out of the zone"), std::string::npos);
 
   ONLY_ON_POSIX("named-checkzone is a Debian program (bind9-utils)");
-  const std::string checker = Tool("named-checkzone");
+  const std::string checker = InstalledTool("named-checkzone");
   if (checker.empty()) GTEST_SKIP() << "named-checkzone is not installed (Debian package bind9-utils)";
   dir_.Write("binkp.net.zone", r.out);
   const RunResult check = Run({"binkp.net", dir_ / "binkp.net.zone"}, checker);
@@ -217,7 +209,7 @@ TEST_F(LookupExport, DnsSerialIsTheIndexTime) {
   EXPECT_NE(r.out.find("( 1767830400 "), std::string::npos) << r.out;
 
   ONLY_ON_POSIX("named-checkzone is a Debian program (bind9-utils)");
-  const std::string checker = Tool("named-checkzone");
+  const std::string checker = InstalledTool("named-checkzone");
   if (checker.empty()) GTEST_SKIP() << "named-checkzone is not installed (Debian package bind9-utils)";
   dir_.Write("binkp.net.zone", r.out);
   const RunResult check = Run({"binkp.net", dir_ / "binkp.net.zone"}, checker);

@@ -176,10 +176,7 @@ TEST_F(LookupReach, ExportDns) {
 
 TEST_F(LookupReach, TheDnsZoneLoadsInNamedCheckzone) {
   ONLY_ON_POSIX("named-checkzone is a Debian program (bind9-utils)");
-  std::string checker;
-  for (const char* dir : {"/usr/bin", "/usr/sbin", "/bin", "/sbin"}) {
-    if (fs::exists(fs::path(dir) / "named-checkzone")) checker = std::string(dir) + "/named-checkzone";
-  }
+  const std::string checker = InstalledTool("named-checkzone");
   if (checker.empty()) GTEST_SKIP() << "named-checkzone is not installed (Debian package bind9-utils)";
   const RunResult zone = Run({"--export", "dns", "binkp.net"});
   ASSERT_EQ(zone.exitCode, 0);
@@ -280,20 +277,16 @@ TEST_F(LookupReach, TheCExample) {
 // The real list of 2025: every entry decodes, and the binkd export has a
 // line for every entry with IBN that is neither Down nor Hold.
 TEST(LookupReachReal, TheRealListOf2025) {
-  const fs::path list = fs::path(ZEDUZUV_SHARED_DATA_DIR) / "real/fidonet-2025-z2daily/nodelist.006";
+  const fs::path list = SharedDataPath("real/fidonet-2025-z2daily/nodelist.006");
   if (!fs::exists(list)) GTEST_SKIP() << "needs the shared data folder, absent here: " << list;
   TempDir dir;
   dir.Write("NODELIST.006", ReadWholeFile(list.string()));
   dir.Write("ZEDUZUV.CFG", "NODEINDEX R.NDX\nNODELIST NODELIST.006 2\n");
   ASSERT_EQ(RunZeduzuv(dir, {"/F"}).exitCode, 0);
-  RunOptions options;
-  options.program = ZEDUZUV_LOOKUP_BINARY;
-  options.args = {"-I", "R.NDX", "--export", "json"};
-  const RunResult json = RunProgramIn(dir, options);
+  const RunResult json = RunLookup(dir, {"-I", "R.NDX", "--export", "json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
   EXPECT_EQ(CountOf(json.out, "\n"), 1197u);
-  options.args = {"-I", "R.NDX", "--export", "binkd"};
-  const RunResult binkd = RunProgramIn(dir, options);
+  const RunResult binkd = RunLookup(dir, {"-I", "R.NDX", "--export", "binkd"});
   ASSERT_EQ(binkd.exitCode, 0) << binkd.err;
 
   // The entries with IBN, by a plain reading of the file.

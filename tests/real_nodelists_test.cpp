@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRealDir = fs::path(ZEDUZUV_SHARED_DATA_DIR) / "real";
+const fs::path kRealDir = SharedDataPath("real");
 
 struct RealFile {
   const char* path;     // below the folder of real files

@@ -10,9 +10,8 @@
 
 namespace {
 
-const std::string kData = ZEDUZUV_SHARED_DATA_DIR;
-const std::string kLists = kData + "/real/fidonet-1996-1997";
-const std::string kDiff = kData + "/nodediff/nodediff.003";
+const std::string kLists = SharedDataPath("real/fidonet-1996-1997");
+const std::string kDiff = SharedDataPath("nodediff/nodediff.003");
 
 bool HaveRealData() {
   struct stat st {};
